@@ -1,0 +1,36 @@
+#pragma once
+
+#include <cstdint>
+
+namespace engine {
+
+// Base of every engine object, nodes and plain objects alike. A new object starts with one
+// reference, owned by its creator. Counting is single-threaded: engine objects live on the main thread.
+class Ref {
+public:
+    Ref();
+    virtual ~Ref();
+    Ref(const Ref&) = delete;
+    Ref& operator=(const Ref&) = delete;
+
+    void retain() { ++references_; }
+    void release();
+    // Hands one reference to the release pool, which drops it at the end of the frame.
+    Ref* autorelease();
+
+    unsigned referenceCount() const { return references_; }
+    // Process-wide, grows with creation order, never 0 and never reused.
+    std::uint64_t uniqueId() const { return uniqueId_; }
+
+private:
+    unsigned references_ = 1;
+    std::uint64_t uniqueId_;
+};
+
+// Checked down-cast; works through multiple inheritance. Null in, null out.
+template <class T, class U>
+T* refCast(U* object) {
+    return dynamic_cast<T*>(object);
+}
+
+}  // namespace engine
