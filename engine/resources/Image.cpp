@@ -22,12 +22,28 @@ Image::Image(int width, int height, Color4B fill)
     if (pixels_.empty()) width_ = height_ = 0;
 }
 
+namespace {
+enum class Format { Unknown, Png, Jpeg };
+
+// Only PNG and JPEG are content formats. A PNG must open with its IHDR chunk: libpng spends
+// seconds on some damaged headers before it gives up, so those are turned away here.
+Format sniff(const std::uint8_t* bytes, std::size_t size) {
+    static const std::uint8_t png[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R'};
+    if (size >= 33 && std::memcmp(bytes, png, sizeof png) == 0) return Format::Png;
+    if (size >= 4 && bytes[0] == 0xFF && bytes[1] == 0xD8 && bytes[2] == 0xFF) return Format::Jpeg;
+    return Format::Unknown;
+}
+}  // namespace
+
 Image Image::decode(const void* data, std::size_t size) {
     Image image;
     if (!data || size == 0 || size > std::size_t(INT32_MAX)) return image;
+    Format format = sniff(static_cast<const std::uint8_t*>(data), size);
+    if (format == Format::Unknown) return image;
     SDL_RWops* stream = SDL_RWFromConstMem(data, int(size));
     if (!stream) return image;
-    SDL_Surface* decoded = IMG_Load_RW(stream, 1);
+    SDL_Surface* decoded = format == Format::Png ? IMG_LoadPNG_RW(stream) : IMG_LoadJPG_RW(stream);
+    SDL_RWclose(stream);
     if (!decoded) return image;
     SDL_Surface* rgba = SDL_ConvertSurfaceFormat(decoded, SDL_PIXELFORMAT_RGBA32, 0);
     SDL_FreeSurface(decoded);

@@ -35,6 +35,10 @@ public:
     const std::string& path() const { return path_; }
 
     PixelFormat pixelFormat() const { return format_; }
+    // Takes effect at the next upload; render targets stay RGBA8888.
+    void setPixelFormat(PixelFormat format) {
+        if (!renderTarget_) format_ = format;
+    }
     bool hasPremultipliedAlpha() const { return premultiplied_; }
     // True for render targets: texture row 0 is the bottom of the picture.
     bool isFlipped() const { return renderTarget_; }
