@@ -30,6 +30,13 @@ RefPtr<SdlWindowView> SdlWindowView::create(const Options& options) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return nullptr;
     }
+    // Loaded once for the process and never unloaded: a driver unloaded with its last window would
+    // leave its allocations behind as leaks of an unknown module.
+    static const bool glLoaded = SDL_GL_LoadLibrary(nullptr) == 0;
+    if (!glLoaded) {
+        Log::format("view", "no GL library: %s", SDL_GetError());
+        return nullptr;
+    }
     // The colour, depth and stencil sizes the game asks of its context.
     SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
@@ -73,7 +80,6 @@ SdlWindowView::~SdlWindowView() {
         SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context_));
     }
     if (window_) SDL_DestroyWindow(window_);
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
 Size SdlWindowView::frameSize() const {

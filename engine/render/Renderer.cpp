@@ -127,6 +127,19 @@ void Renderer::drawQuads(const Quad* quads, std::size_t count, const Material& m
         auto first = std::uint32_t(queue.vertices.size());
         const Vertex* corners = &quads->bl;
         queue.vertices.insert(queue.vertices.end(), corners, corners + chunk * 4);
+        // A run of sprites with one material stays one command, so sorting and flushing see few.
+        if (!queue.commands.empty()) {
+            Command& last = queue.commands.back();
+            if (last.kind == Kind::Draw && last.quads && last.z == globalZ &&
+                last.firstVertex + last.vertexCount == first && last.vertexCount + chunk * 4 <= kMaxBatchVertices &&
+                last.material.texture == material.texture && last.material.blend == material.blend &&
+                last.material.program == material.program) {
+                last.vertexCount += std::uint32_t(chunk * 4);
+                quads += chunk;
+                count -= chunk;
+                continue;
+            }
+        }
         Command command{};
         command.z = globalZ;
         command.kind = Kind::Draw;
