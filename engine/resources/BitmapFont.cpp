@@ -90,7 +90,11 @@ RefPtr<BitmapFont> BitmapFont::parse(std::string_view text, const std::string& d
         if (end == std::string_view::npos) end = text.size();
         Line line = split(text.substr(begin, end - begin));
         begin = end + 1;
-        if (line.tag == "common") {
+        if (line.tag == "info") {
+            int size = 0;
+            // Some generators write the size negative (a FreeType convention).
+            if (line.number("size", -kMaxCoordinate, kMaxCoordinate, size)) font->fontSize_ = float(std::abs(size));
+        } else if (line.tag == "common") {
             int height = 0, base = 0;
             if (!line.number("lineHeight", 1, kMaxCoordinate, height, -1) || height <= 0) return nullptr;
             if (!line.number("base", -kMaxCoordinate, kMaxCoordinate, base)) return nullptr;

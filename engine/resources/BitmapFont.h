@@ -40,6 +40,8 @@ public:
 
     float lineHeight() const { return lineHeight_; }
     float base() const { return base_; }
+    // The size the glyphs were drawn at (info size), 0 when the file does not say.
+    float fontSize() const { return fontSize_; }
     std::size_t pageCount() const { return pages_.size(); }
     const std::string& pagePath(std::size_t page) const { return pages_[page]; }
     // Through the texture cache; null when the image cannot be loaded.
@@ -60,6 +62,7 @@ private:
 
     float lineHeight_ = 0;
     float base_ = 0;
+    float fontSize_ = 0;
     std::vector<std::string> pages_;
     std::unordered_map<char32_t, Glyph> glyphs_;
     std::unordered_map<std::uint64_t, float> kernings_;

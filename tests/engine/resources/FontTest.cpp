@@ -159,6 +159,7 @@ TEST(BitmapFont, ParsesMetricsKerningAndPlacesGlyphs) {
     ASSERT_TRUE(font);
     EXPECT_EQ(font->lineHeight(), 12);
     EXPECT_EQ(font->base(), 10);
+    EXPECT_EQ(font->fontSize(), 10);
     ASSERT_EQ(font->pageCount(), 1u);
     EXPECT_EQ(font->pagePath(0), "fonts/test.png");
     ASSERT_NE(font->glyph('B'), nullptr);
