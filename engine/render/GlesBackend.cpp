@@ -33,17 +33,28 @@ GlesBackend::GlesBackend(unsigned frameBuffer) : frameBuffer_(frameBuffer) { con
 GlesBackend::~GlesBackend() {
     if (vertexBuffer_) glDeleteBuffers(1, &vertexBuffer_);
     if (indexBuffer_) glDeleteBuffers(1, &indexBuffer_);
+    if (quadIndexBuffer_) glDeleteBuffers(1, &quadIndexBuffer_);
 }
 
 void GlesBackend::contextRecreated() {
     glGenBuffers(1, &vertexBuffer_);
     glGenBuffers(1, &indexBuffer_);
+    quadIndexBuffer_ = 0;
+    if (quadIndices_) setQuadIndices(quadIndices_, quadIndexCount_);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     forgetState();
+}
+
+void GlesBackend::setQuadIndices(const std::uint16_t* indices, std::size_t count) {
+    quadIndices_ = indices;
+    quadIndexCount_ = count;
+    if (!quadIndexBuffer_) glGenBuffers(1, &quadIndexBuffer_);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, quadIndexBuffer_);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(count * sizeof(std::uint16_t)), indices, GL_STATIC_DRAW);
 }
 
 void GlesBackend::forgetState() {
@@ -239,8 +250,14 @@ void GlesBackend::draw(std::uint32_t program, std::uint32_t texture, BlendFunc b
     }
     glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
     glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertexCount * sizeof(Vertex)), vertices, GL_STREAM_DRAW);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer_);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indexCount * sizeof(std::uint16_t)), indices, GL_STREAM_DRAW);
+    const bool fixedQuads = quadIndices_ && indices >= quadIndices_ && indices + indexCount <= quadIndices_ + quadIndexCount_;
+    if (fixedQuads) {
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, quadIndexBuffer_);
+    } else {
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer_);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indexCount * sizeof(std::uint16_t)), indices,
+                     GL_STREAM_DRAW);
+    }
     glEnableVertexAttribArray(ShaderProgram::kPositionSlot);
     glEnableVertexAttribArray(ShaderProgram::kTexCoordSlot);
     glEnableVertexAttribArray(ShaderProgram::kColorSlot);
@@ -250,7 +267,9 @@ void GlesBackend::draw(std::uint32_t program, std::uint32_t texture, BlendFunc b
                           reinterpret_cast<const void*>(offsetof(Vertex, u)));
     glVertexAttribPointer(ShaderProgram::kColorSlot, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex),
                           reinterpret_cast<const void*>(offsetof(Vertex, color)));
-    glDrawElements(GL_TRIANGLES, GLsizei(indexCount), GL_UNSIGNED_SHORT, nullptr);
+    const void* first = fixedQuads ? reinterpret_cast<const void*>((indices - quadIndices_) * sizeof(std::uint16_t))
+                                   : nullptr;
+    glDrawElements(GL_TRIANGLES, GLsizei(indexCount), GL_UNSIGNED_SHORT, first);
 }
 
 bool GlesBackend::readPixels(PixelRect rect, std::uint8_t* out) {

@@ -15,6 +15,7 @@ public:
 
     void setFrameBuffer(unsigned frameBuffer) { frameBuffer_ = frameBuffer; }
     void contextRecreated() override;
+    void setQuadIndices(const std::uint16_t* indices, std::size_t count) override;
 
     std::uint32_t createTexture(int width, int height, PixelFormat format, const std::uint8_t* pixels,
                                 bool linear, bool repeat) override;
@@ -41,6 +42,9 @@ private:
 
     unsigned frameBuffer_;
     unsigned vertexBuffer_ = 0, indexBuffer_ = 0;
+    unsigned quadIndexBuffer_ = 0;
+    const std::uint16_t* quadIndices_ = nullptr;
+    std::size_t quadIndexCount_ = 0;
     // Redundant state changes are skipped; ~0u means unknown.
     std::uint32_t boundProgram_ = ~0u, boundTexture_ = ~0u, boundFrameBuffer_ = ~0u;
     BlendFunc blend_{~0u, ~0u};

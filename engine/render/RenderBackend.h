@@ -77,6 +77,9 @@ public:
     // Null switches clipping off.
     virtual void setScissor(const PixelRect* rect) = 0;
 
+    // The renderer's fixed index list for quads, alive as long as the backend: draws whose
+    // indices point into it may use a copy kept on the GPU instead of uploading them again.
+    virtual void setQuadIndices(const std::uint16_t* indices, std::size_t count) {}
     // One draw call of indexed triangles. `mvp` is a column-major 4x4 matrix.
     virtual void draw(std::uint32_t program, std::uint32_t texture, BlendFunc blend, const float* mvp,
                       const Vertex* vertices, std::size_t vertexCount, const std::uint16_t* indices,

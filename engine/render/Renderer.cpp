@@ -69,6 +69,7 @@ Renderer::Renderer(std::unique_ptr<RenderBackend> backend)
         i[4] = std::uint16_t(base + 1);
         i[5] = std::uint16_t(base + 3);
     }
+    backend_->setQuadIndices(quadIndices_.data(), quadIndices_.size());
     queues_.resize(1);
 }
 
