@@ -119,7 +119,7 @@ std::string FileUtils::lookup(std::string_view name) const {
         return isRegularFile(path) ? path : std::string();
     }
     std::lock_guard lock(mutex_);
-    if (auto hit = cache_.find(std::string(name)); hit != cache_.end()) return hit->second;
+    if (auto hit = cache_.find(name); hit != cache_.end()) return hit->second;
     static const std::vector<std::string> rootOnly{""};
     const auto& paths = searchPaths_.empty() ? rootOnly : searchPaths_;
     std::string candidate;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -56,8 +57,12 @@ private:
     std::vector<std::string> searchPaths_;
     mutable std::string writable_;
     mutable bool writableReady_ = false;
+    struct NameHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view name) const { return std::hash<std::string_view>()(name); }
+    };
     // Successful lookups of relative names only: a missing file may be created later.
-    mutable std::unordered_map<std::string, std::string> cache_;
+    mutable std::unordered_map<std::string, std::string, NameHash, std::equal_to<>> cache_;
 };
 
 }  // namespace engine

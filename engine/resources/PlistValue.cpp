@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <numeric>
 
 namespace engine {
 
@@ -61,17 +62,25 @@ PlistValue PlistValue::array(Array items) {
 }
 
 PlistValue PlistValue::dict(Dict entries) {
-    std::stable_sort(entries.begin(), entries.end(),
-                     [](const Entry& a, const Entry& b) { return a.key < b.key; });
-    // Keep the last of each run of equal keys.
-    auto out = entries.begin();
-    for (auto it = entries.begin(); it != entries.end(); ++it) {
-        auto next = it + 1;
-        if (next != entries.end() && next->key == it->key) continue;
-        if (out != it) *out = std::move(*it);
-        ++out;
+    // Files written by tools usually have their keys in order already.
+    bool ordered = std::adjacent_find(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
+                       return !(a.key < b.key);
+                   }) == entries.end();
+    if (!ordered) {
+        // Sorting positions rather than entries moves each entry once.
+        std::vector<std::uint32_t> order(entries.size());
+        std::iota(order.begin(), order.end(), 0u);
+        std::stable_sort(order.begin(), order.end(),
+                         [&](std::uint32_t a, std::uint32_t b) { return entries[a].key < entries[b].key; });
+        Dict sorted;
+        sorted.reserve(entries.size());
+        for (std::size_t i = 0; i < order.size(); ++i) {
+            // Of equal keys, the last in the file stays.
+            if (i + 1 < order.size() && entries[order[i + 1]].key == entries[order[i]].key) continue;
+            sorted.push_back(std::move(entries[order[i]]));
+        }
+        entries = std::move(sorted);
     }
-    entries.erase(out, entries.end());
     PlistValue v;
     v.type_ = Type::Dict;
     v.entries_ = std::move(entries);

@@ -33,6 +33,8 @@ bool parseNumber(std::string_view text, Number& out) {
 
 // All character data of an element, CDATA sections included, entities already decoded.
 std::string elementText(pugi::xml_node node) {
+    pugi::xml_node first = node.first_child();
+    if (first && !first.next_sibling() && first.type() == pugi::node_pcdata) return first.value();
     std::string text;
     for (pugi::xml_node child : node.children()) {
         if (child.type() == pugi::node_pcdata || child.type() == pugi::node_cdata) text += child.value();
