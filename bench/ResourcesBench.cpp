@@ -16,8 +16,8 @@ const std::string& languagePack() {
     static const std::string xml = [] {
         std::string s = "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict>";
         for (int i = 0; i < 3000; ++i) {
-            s += "<key>text_key_" + std::to_string(i) + "</key><string>Translated text number " + std::to_string(i) +
-                 " &amp; more</string>";
+            s += "<key>text_key_" + std::to_string(i) + "</key><string>Translated text number " +
+                 std::to_string(i) + " &amp; more</string>";
         }
         return s + "</dict></plist>";
     }();
@@ -74,7 +74,8 @@ void FilesFullPathThroughSearchPaths(benchmark::State& state) {
     auto& files = engine::FileUtils::shared();
     files.setResourceRoot(pack.root);
     files.setSearchPaths({"en", "", "en", ""});
-    for (auto _ : state) benchmark::DoNotOptimize(files.fullPath("audio/sound/game_tower_upgrade_cancel.mp3"));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(files.fullPath("audio/sound/game_tower_upgrade_cancel.mp3"));
 }
 BENCHMARK(FilesFullPathThroughSearchPaths);
 

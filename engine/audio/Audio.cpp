@@ -13,7 +13,9 @@ std::unique_ptr<AudioDevice>& current() {
 }
 }  // namespace
 
-AudioDevice& Audio::device() { return *current(); }
+AudioDevice& Audio::device() {
+    return *current();
+}
 
 void Audio::install(std::unique_ptr<AudioDevice> device) {
     current() = device ? std::move(device) : std::make_unique<SilentAudioDevice>();

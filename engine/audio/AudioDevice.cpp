@@ -9,7 +9,9 @@ namespace engine {
 namespace {
 
 // NaN reads as silence.
-float clampVolume(float volume) { return volume > 0 ? (volume < 1 ? volume : 1) : 0; }
+float clampVolume(float volume) {
+    return volume > 0 ? (volume < 1 ? volume : 1) : 0;
+}
 
 const std::string kNoPath;
 

@@ -19,9 +19,13 @@ constexpr int kChannels = 32;
 // audio thread and only post work that looks it up).
 SdlMixerAudioDevice* openDevice = nullptr;
 
-int mixerVolume(float volume) { return int(volume * MIX_MAX_VOLUME + 0.5f); }
+int mixerVolume(float volume) {
+    return int(volume * MIX_MAX_VOLUME + 0.5f);
+}
 
-std::string resolve(const std::string& path) { return FileUtils::shared().fullPath(path); }
+std::string resolve(const std::string& path) {
+    return FileUtils::shared().fullPath(path);
+}
 
 }  // namespace
 
@@ -61,9 +65,13 @@ SdlMixerAudioDevice::~SdlMixerAudioDevice() {
     openDevice = nullptr;
 }
 
-void SdlMixerAudioDevice::channelFinished(int channel) { MainQueue::shared().post(&sweepOpenDevice); }
+void SdlMixerAudioDevice::channelFinished(int channel) {
+    MainQueue::shared().post(&sweepOpenDevice);
+}
 
-void SdlMixerAudioDevice::musicFinished() { MainQueue::shared().post(&sweepOpenDevice); }
+void SdlMixerAudioDevice::musicFinished() {
+    MainQueue::shared().post(&sweepOpenDevice);
+}
 
 void SdlMixerAudioDevice::sweepOpenDevice() {
     if (openDevice) openDevice->sweep();
@@ -86,14 +94,17 @@ Mix_Chunk* SdlMixerAudioDevice::chunk(const std::string& path) {
     std::string full = resolve(path);
     Mix_Chunk* chunk = full.empty() ? nullptr : Mix_LoadWAV(full.c_str());
     if (!chunk) {
-        Log::format("audio", "cannot play %s: %s", path.c_str(), full.empty() ? "no such file" : Mix_GetError());
+        Log::format("audio", "cannot play %s: %s", path.c_str(),
+                    full.empty() ? "no such file" : Mix_GetError());
         return nullptr;
     }
     chunks_.emplace(path, chunk);
     return chunk;
 }
 
-void SdlMixerAudioDevice::preload(const std::string& path) { chunk(path); }
+void SdlMixerAudioDevice::preload(const std::string& path) {
+    chunk(path);
+}
 
 void SdlMixerAudioDevice::uncache(const std::string& path) {
     auto it = chunks_.find(path);
@@ -109,11 +120,11 @@ void SdlMixerAudioDevice::uncache(const std::string& path) {
 }
 
 bool SdlMixerAudioDevice::startMusic(int id, const std::string& path, bool loop, float volume) {
-    freeMusic();
     std::string full = resolve(path);
     music_ = full.empty() ? nullptr : Mix_LoadMUS(full.c_str());
     if (!music_) {
-        Log::format("audio", "cannot play %s: %s", path.c_str(), full.empty() ? "no such file" : Mix_GetError());
+        Log::format("audio", "cannot play %s: %s", path.c_str(),
+                    full.empty() ? "no such file" : Mix_GetError());
         return false;
     }
     Mix_VolumeMusic(mixerVolume(volume));

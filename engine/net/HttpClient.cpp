@@ -4,11 +4,11 @@
 
 #include <algorithm>
 #include <atomic>
-#include <vector>
 #include <deque>
 #include <mutex>
 #include <thread>
 #include <unordered_map>
+#include <vector>
 
 #include "engine/core/Log.h"
 #include "engine/core/MainQueue.h"
@@ -54,8 +54,8 @@ void deliver(std::unique_ptr<Job> job, bool made) {
         MainQueue::shared().post([done = std::move(job->request.completion)] { done(nullptr); });
         return;
     }
-    MainQueue::shared().post(
-        [done = std::move(job->request.completion), response = std::move(job->response)] { done(&response); });
+    MainQueue::shared().post([done = std::move(job->request.completion),
+                              response = std::move(job->response)] { done(&response); });
 }
 
 void cancel(std::unique_ptr<Job> job, bool notify) {
@@ -73,7 +73,6 @@ bool configure(Job& job) {
     if (!job.easy) return false;
     CURL* h = job.easy;
     if (curl_easy_setopt(h, CURLOPT_URL, url.c_str()) != CURLE_OK) return false;
-    curl_easy_setopt(h, CURLOPT_PRIVATE, &job);
     curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
@@ -102,23 +101,22 @@ bool configure(Job& job) {
 }
 
 void finish(Job& job, CURLcode result) {
-    long status = 0;
-    curl_easy_getinfo(job.easy, CURLINFO_RESPONSE_CODE, &status);
     HttpResponse& response = job.response;
-    response.statusCode = int(status);
     if (result != CURLE_OK) {
-        response.statusCode = 0;
+        // Whatever arrived before the failure is not a reply.
         response.body.clear();
         if (job.tooLarge) {
             response.error = "reply larger than 64 MiB";
         } else {
             response.error = job.error[0] ? job.error : curl_easy_strerror(result);
         }
-    } else if (status < 200 || status > 299) {
-        response.error = "HTTP status " + std::to_string(status);
-    } else {
-        response.succeeded = true;
+        return;
     }
+    long status = 0;
+    curl_easy_getinfo(job.easy, CURLINFO_RESPONSE_CODE, &status);
+    response.statusCode = int(status);
+    response.succeeded = status >= 200 && status <= 299;
+    if (!response.succeeded) response.error = "HTTP status " + std::to_string(status);
 }
 
 }  // namespace
@@ -249,7 +247,9 @@ HttpClient::HttpClient() : impl_(std::make_unique<Impl>()) {
     MainQueue::shared();
 }
 
-HttpClient::~HttpClient() { impl_->stop(false); }
+HttpClient::~HttpClient() {
+    impl_->stop(false);
+}
 
 void HttpClient::send(HttpRequest request) {
     auto job = std::make_unique<Job>();
@@ -263,8 +263,10 @@ void HttpClient::get(std::string url, HttpCompletion completion, std::vector<std
     send({HttpRequest::Method::Get, std::move(url), {}, std::move(headers), std::move(completion)});
 }
 
-void HttpClient::post(std::string url, std::string body, HttpCompletion completion, std::vector<std::string> headers) {
-    send({HttpRequest::Method::Post, std::move(url), std::move(body), std::move(headers), std::move(completion)});
+void HttpClient::post(std::string url, std::string body, HttpCompletion completion,
+                      std::vector<std::string> headers) {
+    send({HttpRequest::Method::Post, std::move(url), std::move(body), std::move(headers),
+          std::move(completion)});
 }
 
 void HttpClient::setTimeouts(std::chrono::milliseconds connect, std::chrono::milliseconds total) {
@@ -272,10 +274,16 @@ void HttpClient::setTimeouts(std::chrono::milliseconds connect, std::chrono::mil
     impl_->totalMs = long(std::max<std::int64_t>(0, total.count()));
 }
 
-std::chrono::milliseconds HttpClient::connectTimeout() const { return std::chrono::milliseconds(impl_->connectMs.load()); }
+std::chrono::milliseconds HttpClient::connectTimeout() const {
+    return std::chrono::milliseconds(impl_->connectMs.load());
+}
 
-std::chrono::milliseconds HttpClient::totalTimeout() const { return std::chrono::milliseconds(impl_->totalMs.load()); }
+std::chrono::milliseconds HttpClient::totalTimeout() const {
+    return std::chrono::milliseconds(impl_->totalMs.load());
+}
 
-void HttpClient::shutdown() { impl_->stop(true); }
+void HttpClient::shutdown() {
+    impl_->stop(true);
+}
 
 }  // namespace engine

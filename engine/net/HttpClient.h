@@ -29,7 +29,8 @@ public:
     // Callable from any thread.
     void send(HttpRequest request);
     void get(std::string url, HttpCompletion completion, std::vector<std::string> headers = {});
-    void post(std::string url, std::string body, HttpCompletion completion, std::vector<std::string> headers = {});
+    void post(std::string url, std::string body, HttpCompletion completion,
+              std::vector<std::string> headers = {});
 
     // Apply to requests sent afterwards. Defaults: 10 s to connect, 30 s in all. Zero means no limit.
     void setTimeouts(std::chrono::milliseconds connect, std::chrono::milliseconds total);

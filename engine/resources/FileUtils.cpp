@@ -19,9 +19,13 @@ namespace {
 
 constexpr std::size_t kCacheLimit = 4096;
 
-bool usable(std::string_view name) { return !name.empty() && name.find('\0') == std::string_view::npos; }
+bool usable(std::string_view name) {
+    return !name.empty() && name.find('\0') == std::string_view::npos;
+}
 
-bool isAbsolute(std::string_view name) { return !name.empty() && name.front() == '/'; }
+bool isAbsolute(std::string_view name) {
+    return !name.empty() && name.front() == '/';
+}
 
 std::string withSlash(std::string directory) {
     if (!directory.empty() && directory.back() != '/') directory.push_back('/');
@@ -144,11 +148,17 @@ void FileUtils::cacheLocked(std::string_view name, const std::string& path) cons
     cache_.emplace(std::string(name), path);
 }
 
-std::string FileUtils::fullPath(std::string_view name) const { return lookup(name); }
+std::string FileUtils::fullPath(std::string_view name) const {
+    return lookup(name);
+}
 
-bool FileUtils::exists(std::string_view name) const { return !lookup(name).empty(); }
+bool FileUtils::exists(std::string_view name) const {
+    return !lookup(name).empty();
+}
 
-std::string FileUtils::readText(std::string_view name) const { return readWhole<std::string>(lookup(name)); }
+std::string FileUtils::readText(std::string_view name) const {
+    return readWhole<std::string>(lookup(name));
+}
 
 std::vector<std::uint8_t> FileUtils::readBytes(std::string_view name) const {
     return readWhole<std::vector<std::uint8_t>>(lookup(name));

@@ -93,37 +93,52 @@ const std::string& PlistValue::text() const {
 
 std::int64_t PlistValue::asInteger(std::int64_t fallback) const {
     switch (type_) {
-        case Type::Integer: return integer_;
-        case Type::Boolean: return boolean_ ? 1 : 0;
+        case Type::Integer:
+            return integer_;
+        case Type::Boolean:
+            return boolean_ ? 1 : 0;
         case Type::Real:
             // Out-of-range reals would be undefined to convert.
             if (std::isfinite(real_) && std::fabs(real_) < 9.2e18) return std::int64_t(real_);
             return fallback;
-        default: return fallback;
+        default:
+            return fallback;
     }
 }
 
 double PlistValue::asReal(double fallback) const {
     switch (type_) {
-        case Type::Real: return real_;
-        case Type::Integer: return double(integer_);
-        case Type::Boolean: return boolean_ ? 1 : 0;
-        default: return fallback;
+        case Type::Real:
+            return real_;
+        case Type::Integer:
+            return double(integer_);
+        case Type::Boolean:
+            return boolean_ ? 1 : 0;
+        default:
+            return fallback;
     }
 }
 
 bool PlistValue::asBoolean(bool fallback) const {
     switch (type_) {
-        case Type::Boolean: return boolean_;
-        case Type::Integer: return integer_ != 0;
-        case Type::Real: return real_ != 0;
-        default: return fallback;
+        case Type::Boolean:
+            return boolean_;
+        case Type::Integer:
+            return integer_ != 0;
+        case Type::Real:
+            return real_ != 0;
+        default:
+            return fallback;
     }
 }
 
-const PlistValue::Array& PlistValue::items() const { return type_ == Type::Array ? items_ : kNoItems; }
+const PlistValue::Array& PlistValue::items() const {
+    return type_ == Type::Array ? items_ : kNoItems;
+}
 
-const PlistValue::Dict& PlistValue::entries() const { return type_ == Type::Dict ? entries_ : kNoEntries; }
+const PlistValue::Dict& PlistValue::entries() const {
+    return type_ == Type::Dict ? entries_ : kNoEntries;
+}
 
 const PlistValue* PlistValue::find(std::string_view key) const {
     if (type_ != Type::Dict) return nullptr;
@@ -148,7 +163,8 @@ std::string PlistValue::toText() const {
     switch (type_) {
         case Type::String:
         case Type::Date:
-        case Type::Data: return text_;
+        case Type::Data:
+            return text_;
         case Type::Integer: {
             auto result = std::to_chars(buffer, buffer + sizeof buffer, integer_);
             return std::string(buffer, result.ptr);
@@ -157,8 +173,10 @@ std::string PlistValue::toText() const {
             auto result = std::to_chars(buffer, buffer + sizeof buffer, real_);
             return std::string(buffer, result.ptr);
         }
-        case Type::Boolean: return boolean_ ? "true" : "false";
-        default: return {};
+        case Type::Boolean:
+            return boolean_ ? "true" : "false";
+        default:
+            return {};
     }
 }
 

@@ -131,7 +131,9 @@ public:
         return true;
     }
 
-    bool pair(float& a, float& b) { return symbol('{') && number(a) && symbol(',') && number(b) && symbol('}'); }
+    bool pair(float& a, float& b) {
+        return symbol('{') && number(a) && symbol(',') && number(b) && symbol('}');
+    }
 
     bool atEnd() {
         skipSpaces();
@@ -153,8 +155,8 @@ PlistValue PropertyList::parse(std::string_view xml, std::string_view origin) {
     pugi::xml_parse_result result =
         document.load_buffer(xml.data(), xml.size(), pugi::parse_default | pugi::parse_ws_pcdata_single);
     if (!result) {
-        Log::format("plist", "%.*s: %s at byte %td, reading what came before", int(origin.size()), origin.data(),
-                    result.description(), result.offset);
+        Log::format("plist", "%.*s: %s at byte %td, reading what came before", int(origin.size()),
+                    origin.data(), result.description(), result.offset);
     }
     pugi::xml_node root = document.document_element();
     if (!std::strcmp(root.name(), "plist")) root = root.first_child();
@@ -196,8 +198,9 @@ std::optional<Size> PropertyList::parseSize(std::string_view text) {
 std::optional<Rect> PropertyList::parseRect(std::string_view text) {
     Braces in(text);
     Rect r;
-    if (in.symbol('{') && in.pair(r.origin.x, r.origin.y) && in.symbol(',') && in.pair(r.size.width, r.size.height) &&
-        in.symbol('}') && in.atEnd() && r.size.width >= 0 && r.size.height >= 0) {
+    if (in.symbol('{') && in.pair(r.origin.x, r.origin.y) && in.symbol(',') &&
+        in.pair(r.size.width, r.size.height) && in.symbol('}') && in.atEnd() && r.size.width >= 0 &&
+        r.size.height >= 0) {
         return r;
     }
     return std::nullopt;

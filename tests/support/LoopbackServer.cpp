@@ -10,7 +10,9 @@ LoopbackServer::LoopbackServer() {
     server_.set_keep_alive_max_count(1);
 }
 
-LoopbackServer::~LoopbackServer() { stop(); }
+LoopbackServer::~LoopbackServer() {
+    stop();
+}
 
 bool LoopbackServer::start() {
     port_ = server_.bind_to_any_port("127.0.0.1");
@@ -39,4 +41,6 @@ std::string LoopbackServer::url(std::string_view path) const {
 // The packaged cpp-httplib is not built with ThreadSanitizer, so the sanitizer cannot see how its
 // worker threads synchronise (their lazily built statics look like races); its own code is
 // trusted, everything of ours is still checked.
-extern "C" const char* __tsan_default_suppressions() { return "race:libcpp-httplib.so\n"; }
+extern "C" const char* __tsan_default_suppressions() {
+    return "race:libcpp-httplib.so\n";
+}

@@ -15,7 +15,9 @@ using State = AudioDevice::State;
 
 namespace {
 
-void drain() { engine::MainQueue::shared().drain(); }
+void drain() {
+    engine::MainQueue::shared().drain();
+}
 
 class SilentAudioTest : public testing::Test {
 protected:
@@ -48,7 +50,11 @@ TEST_F(SilentAudioTest, EverySoundGetsItsOwnIdStateAndVolume) {
         float asked;
         float kept;
     };
-    const Case volumes[] = {{0.25f, 0.25f}, {-1, 0}, {7, 1}, {1, 1}, {0, 0},
+    const Case volumes[] = {{0.25f, 0.25f},
+                            {-1, 0},
+                            {7, 1},
+                            {1, 1},
+                            {0, 0},
                             {std::numeric_limits<float>::quiet_NaN(), 0},
                             {std::numeric_limits<float>::infinity(), 1}};
     for (const Case& c : volumes) {

@@ -21,8 +21,12 @@ namespace {
 std::string wav(double seconds, int rate = 22050) {
     auto samples = std::uint32_t(seconds * rate);
     std::string out;
-    auto u32 = [&](std::uint32_t v) { for (int i = 0; i < 4; ++i) out.push_back(char(v >> (8 * i))); };
-    auto u16 = [&](std::uint16_t v) { for (int i = 0; i < 2; ++i) out.push_back(char(v >> (8 * i))); };
+    auto u32 = [&](std::uint32_t v) {
+        for (int i = 0; i < 4; ++i) out.push_back(char(v >> (8 * i)));
+    };
+    auto u16 = [&](std::uint16_t v) {
+        for (int i = 0; i < 2; ++i) out.push_back(char(v >> (8 * i)));
+    };
     out += "RIFF";
     u32(36 + samples * 2);
     out += "WAVEfmt ";
@@ -113,7 +117,8 @@ TEST_F(SdlMixerTest, UnplayableFilesGiveNoId) {
     EXPECT_EQ(device_->musicId(), AudioDevice::kInvalidId);
     device_->preload(shortTone_);
     device_->uncache(shortTone_);
-    EXPECT_NE(device_->playEffect(shortTone_, false, 1), AudioDevice::kInvalidId) << "decoded again after uncache";
+    EXPECT_NE(device_->playEffect(shortTone_, false, 1), AudioDevice::kInvalidId)
+        << "decoded again after uncache";
 }
 
 TEST_F(SdlMixerTest, Mp3MusicPlaysOnceAndFinishes) {
@@ -139,6 +144,8 @@ TEST_F(SdlMixerTest, Mp3MusicPlaysOnceAndFinishes) {
     EXPECT_EQ(device_->musicId(), AudioDevice::kInvalidId);
 }
 
-TEST_F(SdlMixerTest, OnlyOneMixerDeviceAtATime) { EXPECT_EQ(SdlMixerAudioDevice::open(), nullptr); }
+TEST_F(SdlMixerTest, OnlyOneMixerDeviceAtATime) {
+    EXPECT_EQ(SdlMixerAudioDevice::open(), nullptr);
+}
 
 }  // namespace

@@ -41,10 +41,13 @@ class HttpClientTest : public testing::Test {
 protected:
     void SetUp() override {
         auto& http = server_.server();
-        http.Get("/hello", [](const httplib::Request&, httplib::Response& res) { res.set_content("hi", "text/plain"); });
+        http.Get("/hello", [](const httplib::Request&, httplib::Response& res) {
+            res.set_content("hi", "text/plain");
+        });
         http.Post("/echo", [](const httplib::Request& req, httplib::Response& res) {
-            res.set_content(req.body + "|" + req.get_header_value("X-Token") + "|" + req.get_header_value("Content-Type"),
-                            "text/plain");
+            res.set_content(
+                req.body + "|" + req.get_header_value("X-Token") + "|" + req.get_header_value("Content-Type"),
+                "text/plain");
         });
         http.Get(R"(/status/(\d+))", [](const httplib::Request& req, httplib::Response& res) {
             res.status = std::stoi(req.matches[1]);
@@ -53,7 +56,8 @@ protected:
         http.Get("/slow", [this](const httplib::Request&, httplib::Response& res) {
             ++slowArrived_;
             auto deadline = std::chrono::steady_clock::now() + 10s;
-            while (!released_ && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(2ms);
+            while (!released_ && std::chrono::steady_clock::now() < deadline)
+                std::this_thread::sleep_for(2ms);
             res.set_content("late", "text/plain");
         });
         ASSERT_TRUE(server_.start());
@@ -75,7 +79,8 @@ protected:
 
     bool waitForSlowRequests(int count) {
         auto deadline = std::chrono::steady_clock::now() + 10s;
-        while (slowArrived_ < count && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(1ms);
+        while (slowArrived_ < count && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(1ms);
         return slowArrived_ >= count;
     }
 
@@ -100,18 +105,44 @@ TEST_F(HttpClientTest, RepliesCarryStatusBodyAndSuccess) {
     };
     const Case cases[] = {
         {"get", HttpRequest::Method::Get, "/hello", "", {}, true, 200, "hi"},
-        {"post form", HttpRequest::Method::Post, "/echo", "v=9&p=a", {}, true, 200,
+        {"post form",
+         HttpRequest::Method::Post,
+         "/echo",
+         "v=9&p=a",
+         {},
+         true,
+         200,
          "v=9&p=a||application/x-www-form-urlencoded"},
-        {"post bytes and header", HttpRequest::Method::Post, "/echo", binary, {"X-Token: t1"}, true, 200,
+        {"post bytes and header",
+         HttpRequest::Method::Post,
+         "/echo",
+         binary,
+         {"X-Token: t1"},
+         true,
+         200,
          binary + "|t1|application/x-www-form-urlencoded"},
-        {"post large", HttpRequest::Method::Post, "/echo", std::string(300000, 'z'),
-         {"Content-Type: application/octet-stream"}, true, 200, std::string(300000, 'z') + "||application/octet-stream"},
-        {"empty post", HttpRequest::Method::Post, "/echo", "", {}, true, 200, "||application/x-www-form-urlencoded"},
+        {"post large",
+         HttpRequest::Method::Post,
+         "/echo",
+         std::string(300000, 'z'),
+         {"Content-Type: application/octet-stream"},
+         true,
+         200,
+         std::string(300000, 'z') + "||application/octet-stream"},
+        {"empty post",
+         HttpRequest::Method::Post,
+         "/echo",
+         "",
+         {},
+         true,
+         200,
+         "||application/x-www-form-urlencoded"},
         {"not found", HttpRequest::Method::Get, "/status/404", "", {}, false, 404, "nope"},
         {"server error", HttpRequest::Method::Get, "/status/500", "", {}, false, 500, "nope"},
         {"no route", HttpRequest::Method::Get, "/nowhere", "", {}, false, 404, ""},
     };
-    for (const Case& c : cases) client_->send({c.method, server_.url(c.path), c.body, c.headers, record(outcome())});
+    for (const Case& c : cases)
+        client_->send({c.method, server_.url(c.path), c.body, c.headers, record(outcome())});
     ASSERT_TRUE(drainUntil([&] { return allCalled(); }));
     for (std::size_t i = 0; i < std::size(cases); ++i) {
         const Case& c = cases[i];
@@ -179,7 +210,8 @@ TEST_F(HttpClientTest, ManyRequestsInFlight) {
     for (int i = 0; i < kCount; ++i) outcome();
     // Half from the main thread, half from another: send() may be called from anywhere.
     auto sendRange = [&](int from, int to) {
-        for (int i = from; i < to; ++i) client_->post(server_.url("/echo"), std::to_string(i), record(outcomes_[i]));
+        for (int i = from; i < to; ++i)
+            client_->post(server_.url("/echo"), std::to_string(i), record(outcomes_[i]));
     };
     std::thread other(sendRange, kCount / 2, kCount);
     sendRange(0, kCount / 2);

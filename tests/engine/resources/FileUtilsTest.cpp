@@ -18,7 +18,8 @@ namespace {
 
 std::vector<std::string> filesIn(const std::string& folder) {
     std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename());
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        names.push_back(entry.path().filename());
     std::sort(names.begin(), names.end());
     return names;
 }
@@ -73,7 +74,8 @@ TEST_F(FileUtilsTest, SearchPathsAreTriedInOrder) {
     for (const Case& c : cases) {
         files().setSearchPaths(c.paths);
         std::string expected = c.found.empty() ? "" : res(c.found);
-        EXPECT_EQ(files().fullPath(c.name), expected) << c.name << " with " << testing::PrintToString(c.paths);
+        EXPECT_EQ(files().fullPath(c.name), expected)
+            << c.name << " with " << testing::PrintToString(c.paths);
         EXPECT_EQ(files().exists(c.name), !c.found.empty()) << c.name;
     }
 }
@@ -90,8 +92,8 @@ TEST_F(FileUtilsTest, AbsolutePathsAreCheckedAsTheyAre) {
 }
 
 TEST_F(FileUtilsTest, MissingAndOddNamesReadAsNothing) {
-    const std::string names[] = {"", "nope.txt", std::string("a.txt\0.png", 10), "/", "../", "a.txt/",
-                                 std::string(5000, 'x'), "\xff\xfe.txt"};
+    const std::string names[] = {"",    "nope.txt", std::string("a.txt\0.png", 10), "/",
+                                 "../", "a.txt/",   std::string(5000, 'x'),         "\xff\xfe.txt"};
     for (const std::string& name : names) {
         EXPECT_EQ(files().fullPath(name), "") << testing::PrintToString(name);
         EXPECT_FALSE(files().exists(name));
@@ -155,7 +157,8 @@ TEST_F(FileUtilsTest, WritablePathIsCreatedAndEndsWithSlash) {
     EXPECT_TRUE(std::filesystem::is_directory(tmp_ / "save/deeper"));
 
     ASSERT_TRUE(files().writeFile("bot.json", "{}"));
-    EXPECT_EQ(files().readText(tmp_ / "save/deeper/bot.json"), "{}") << "relative names land in the writable folder";
+    EXPECT_EQ(files().readText(tmp_ / "save/deeper/bot.json"), "{}")
+        << "relative names land in the writable folder";
 
     const char* previous = std::getenv("XDG_DATA_HOME");
     std::string keep = previous ? previous : "";

@@ -16,7 +16,8 @@ namespace {
 std::string plist(std::string_view body) {
     return R"(<?xml version="1.0" encoding="UTF-8"?>
 <!DOCTYPE plist PUBLIC "-//Apple//DTD PLIST 1.0//EN" "http://www.apple.com/DTDs/PropertyList-1.0.dtd">
-<plist version="1.0">)" + std::string(body) + "</plist>";
+<plist version="1.0">)" +
+           std::string(body) + "</plist>";
 }
 
 TEST(PropertyList, ReadsEveryValueTypeAndItsText) {
@@ -133,9 +134,10 @@ TEST(PropertyList, ReadsAnAtlasDescription) {
 }
 
 TEST(PropertyList, LaterOfTwoEqualKeysWins) {
-    PlistValue root = PropertyList::parse(plist(
-        "<dict><key>b</key><string>1</string><key>a</key><string>2</string>"
-        "<key>b</key><string>3</string><key>c</key><string>4</string><key>b</key><integer>5</integer></dict>"));
+    PlistValue root =
+        PropertyList::parse(plist("<dict><key>b</key><string>1</string><key>a</key><string>2</string>"
+                                  "<key>b</key><string>3</string><key>c</key><string>4</string><key>b</"
+                                  "key><integer>5</integer></dict>"));
     ASSERT_EQ(root.size(), 3u);
     EXPECT_EQ(root["a"].toText(), "2");
     EXPECT_EQ(root["b"].toText(), "5");
@@ -158,13 +160,17 @@ TEST(PropertyList, BrokenInputGivesWhatCouldBeRead) {
         {"whitespace plist", "<plist> \n </plist>", Type::None, {}},
         {"no wrapper", "<dict><key>a</key><true/></dict>", Type::Dict, {"a"}},
         {"cut short", "<plist><dict><key>a</key><string>x</string><key>b</key><stri", Type::Dict, {"a"}},
-        {"unclosed value", "<plist><dict><key>a</key><string>x</string><key>b</key><string>y", Type::Dict, {"a", "b"}},
+        {"unclosed value",
+         "<plist><dict><key>a</key><string>x</string><key>b</key><string>y",
+         Type::Dict,
+         {"a", "b"}},
         {"key without value", "<dict><key>a</key><key>b</key><false/><key>c</key></dict>", Type::Dict, {"b"}},
         {"value without key", "<dict><string>x</string><key>a</key><true/></dict>", Type::Dict, {"a"}},
         {"bad numbers",
          "<dict><key>a</key><integer>12x</integer><key>b</key><integer>99999999999999999999</integer>"
          "<key>c</key><real>1.5.2</real><key>d</key><integer></integer><key>e</key><real>2e999</real>"
-         "<key>f</key><integer>++1</integer><key>g</key><integer>0x10</integer><key>ok</key><integer>1</integer></dict>",
+         "<key>f</key><integer>++1</integer><key>g</key><integer>0x10</integer><key>ok</key><integer>1</"
+         "integer></dict>",
          Type::Dict,
          {"ok"}},
         {"unknown element", "<dict><key>a</key><widget/><key>b</key><true/></dict>", Type::Dict, {"b"}},
@@ -172,7 +178,10 @@ TEST(PropertyList, BrokenInputGivesWhatCouldBeRead) {
         {"comment and pi", "<dict><!-- c --><key>a</key><?pi x?><true/></dict>", Type::Dict, {"a"}},
         {"unknown root", "<plist><thing/></plist>", Type::None, {}},
         {"two roots", "<plist><dict><key>a</key><true/></dict><array/></plist>", Type::Dict, {"a"}},
-        {"nul byte ends the text", "<dict><key>a</key><true/><key>b\0</key><true/></dict>"s, Type::Dict, {"a"}},
+        {"nul byte ends the text",
+         "<dict><key>a</key><true/><key>b\0</key><true/></dict>"s,
+         Type::Dict,
+         {"a"}},
     };
     for (const Case& c : cases) {
         PlistValue root = PropertyList::parse(c.xml, c.name);
@@ -203,12 +212,13 @@ TEST(PropertyList, ParsesBraceTextsStrictly) {
     EXPECT_EQ(PropertyList::parseRect("{{1,2},{3,4}}"), Rect(1, 2, 3, 4));
     EXPECT_EQ(PropertyList::parseRect("{ {-1, 2}, {3, 4} }"), Rect(-1, 2, 3, 4));
 
-    const char* badPoints[] = {"", "{}", "{1}", "{1,2", "1,2}", "{1,2,3}", "{1;2}", "{a,2}", "{1,2}x",
-                               "{1, 2}}", "{nan,1}", "{inf,1}", "{1e99,1}", "{1,,2}", "{ 1 2 }", "{+1,2}"};
+    const char* badPoints[] = {"",         "{}",     "{1}",     "{1,2",    "1,2}",    "{1,2,3}",
+                               "{1;2}",    "{a,2}",  "{1,2}x",  "{1, 2}}", "{nan,1}", "{inf,1}",
+                               "{1e99,1}", "{1,,2}", "{ 1 2 }", "{+1,2}"};
     for (const char* text : badPoints) EXPECT_EQ(PropertyList::parsePoint(text), std::nullopt) << text;
     EXPECT_EQ(PropertyList::parseSize("{-1,2}"), std::nullopt);
-    const char* badRects[] = {"{1,2,3,4}", "{{1,2},{3,4}", "{{1,2}{3,4}}", "{{1,2},{-3,4}}", "{{1,2}}",
-                              "{{1,2},{3,4},{5,6}}", "{1,2}"};
+    const char* badRects[] = {"{1,2,3,4}", "{{1,2},{3,4}",        "{{1,2}{3,4}}", "{{1,2},{-3,4}}",
+                              "{{1,2}}",   "{{1,2},{3,4},{5,6}}", "{1,2}"};
     for (const char* text : badRects) EXPECT_EQ(PropertyList::parseRect(text), std::nullopt) << text;
 }
 
