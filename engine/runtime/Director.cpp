@@ -9,6 +9,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/runtime/View.h"
 #include "engine/scene/Scene.h"
+#include "engine/scene/TransitionFade.h"
 
 namespace engine {
 
@@ -80,6 +81,12 @@ void Director::pushScene(Scene* scene) {
     if (!scene) return;
     stack_.emplace_back(scene);
     requestSwitch();
+}
+
+void Director::pushSceneWithFade(Scene* scene, float seconds, Color3B color) {
+    if (!scene) return;
+    Scene* outgoing = stack_.empty() ? nullptr : stack_.back().get();
+    pushScene(TransitionFade::create(seconds, scene, outgoing, color));
 }
 
 void Director::popScene() {
@@ -168,6 +175,8 @@ void Director::reset() {
     shutdownScenes();
     scheduler_.unscheduleEverything();
     actionManager_->dropAll();
+    input_.removeAllListeners();
+    input_.clearTouches();
     scheduler_.setTimeScale(1);
     registerSystemWork();
     view_.reset();

@@ -6,12 +6,12 @@
 #include "engine/core/Color.h"
 #include "engine/core/Geometry.h"
 #include "engine/core/RefPtr.h"
+#include "engine/runtime/InputDispatcher.h"
 #include "engine/runtime/Scheduler.h"
 
 namespace engine {
 
 class ActionManager;
-class InputDispatcher;
 class Scene;
 class View;
 
@@ -79,6 +79,7 @@ public:
     // --- Services
     Scheduler& getScheduler() { return scheduler_; }
     ActionManager& getActionManager() { return *actionManager_; }
+    InputDispatcher& getInputDispatcher() { return input_; }
     std::uint64_t getTotalFrames() const { return frames_; }
 
     void mainLoop(float dt);
@@ -95,6 +96,7 @@ private:
 
     Scheduler scheduler_;
     RefPtr<ActionManager> actionManager_;
+    InputDispatcher input_;
     RefPtr<View> view_;
     Size designResolution_;
     std::vector<RefPtr<Scene>> stack_;

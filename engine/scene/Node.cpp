@@ -8,6 +8,7 @@
 #include "engine/actions/ActionManager.h"
 #include "engine/core/Log.h"
 #include "engine/runtime/Director.h"
+#include "engine/runtime/InputDispatcher.h"
 #include "engine/scene/Scene.h"
 
 namespace engine {
@@ -19,6 +20,7 @@ std::uint64_t nextArrival = 1;
 
 Scheduler& scheduler() { return Director::instance().getScheduler(); }
 ActionManager& actions() { return Director::instance().getActionManager(); }
+InputDispatcher& input() { return Director::instance().getInputDispatcher(); }
 
 constexpr float kRadiansPerDegree = std::numbers::pi_v<float> / 180.f;
 
@@ -42,6 +44,7 @@ Node::~Node() {
     for (auto& child : children_) child->parent_ = nullptr;
     actions().dropTarget(this);
     scheduler().unscheduleAll(this);
+    input().removeListenersForNode(this);
 }
 
 // --- Transform
@@ -390,6 +393,7 @@ void Node::onExit() {
 void Node::cleanup() {
     actions().removeAllActionsFromTarget(this);
     scheduler().unscheduleAll(this);
+    input().removeListenersForNode(this);
     if (children_.empty()) return;
     for (auto& child : snapshot(children_)) child->cleanup();
 }
@@ -397,11 +401,13 @@ void Node::cleanup() {
 void Node::pause() {
     scheduler().pauseTarget(this);
     actions().pauseTarget(this);
+    input().pauseListenersForNode(this);
 }
 
 void Node::resume() {
     scheduler().resumeTarget(this);
     actions().resumeTarget(this);
+    input().resumeListenersForNode(this);
 }
 
 // --- Time

@@ -232,6 +232,8 @@ public:
     const AffineTransform& getVisitedWorldTransform() const { return world_; }
 
 private:
+    friend class InputDispatcher;
+
     void insertChild(Node* child, int localZOrder, std::optional<int> tag, std::optional<std::string> name);
     void detachChild(std::size_t index, bool cleanup);
     void markTransformDirty() {
@@ -264,6 +266,7 @@ private:
     int localZ_ = 0;
     float globalZ_ = 0;
     std::uint64_t arrival_ = 0;  // order of insertion among siblings, the tie-break of local z
+    std::uint32_t inputOrder_ = 0;  // drawing order in the whole tree, kept by the input dispatcher
     Color3B color_;
     Color3B displayedColor_;
 
