@@ -99,7 +99,8 @@ const AffineTransform& Node::getNodeToParentTransform() const {
         // Scale, then shear, then a clockwise rotation (y up).
         float radians = rotation_ * kRadiansPerDegree;
         float cs = std::cos(radians), sn = std::sin(radians);
-        float kx = std::tan(skewX_ * kRadiansPerDegree), ky = std::tan(skewY_ * kRadiansPerDegree);
+        float kx = skewX_ != 0 ? std::tan(skewX_ * kRadiansPerDegree) : 0.f;
+        float ky = skewY_ != 0 ? std::tan(skewY_ * kRadiansPerDegree) : 0.f;
         a = scaleX_ * (cs + sn * ky);
         b = scaleX_ * (cs * ky - sn);
         c = scaleY_ * (cs * kx + sn);

@@ -21,26 +21,12 @@ bool ProgressTimer::initWithSprite(Sprite* sprite) {
 void ProgressTimer::setSprite(Sprite* sprite) {
     sprite_ = sprite;
     setContentSize(sprite ? sprite->getContentSize() : Size{});
-    if (sprite) {
-        sprite->setOpacity(getOpacity());
-        sprite->setColor(getColor());
-    }
 }
 
 void ProgressTimer::setPercentage(float percentage) { percentage_ = std::clamp(percentage, 0.f, 100.f); }
 
 void ProgressTimer::setMidpoint(const Vec2& midpoint) {
     midpoint_ = {std::clamp(midpoint.x, 0.f, 1.f), std::clamp(midpoint.y, 0.f, 1.f)};
-}
-
-void ProgressTimer::setOpacity(std::uint8_t opacity) {
-    Node::setOpacity(opacity);
-    if (sprite_) sprite_->setOpacity(opacity);
-}
-
-void ProgressTimer::setColor(const Color3B& color) {
-    Node::setColor(color);
-    if (sprite_) sprite_->setColor(color);
 }
 
 std::vector<Vec2> ProgressTimer::getFillPolygon() const {

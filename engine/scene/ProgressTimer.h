@@ -10,7 +10,8 @@ namespace engine {
 
 // Shows part of a sprite by a percentage: a radial sweep clockwise from twelve o'clock around the
 // midpoint, or a bar growing from the midpoint along the bar change rate. The sprite is drawn by
-// the timer (it is not a child); the timer takes its content size. Anchor (0.5, 0.5).
+// the timer (it is not a child) with the sprite's texture, rectangle and blend function and the
+// timer's displayed colour and opacity; the timer takes the sprite's content size. Anchor (0.5, 0.5).
 class ProgressTimer : public Node {
 public:
     enum class Type { Radial, Bar };
@@ -36,10 +37,6 @@ public:
     // Radial only: sweep counter-clockwise.
     void setReverseDirection(bool reverse) { reverse_ = reverse; }
     bool isReverseDirection() const { return reverse_; }
-
-    // Opacity and colour go to the sprite as well.
-    void setOpacity(std::uint8_t opacity) override;
-    void setColor(const Color3B& color) override;
 
     // The shown part as a polygon in the sprite's unit square ((0, 0) bottom-left, (1, 1) top-right):
     // the renderer scales it by the content size for positions and maps it into the texture
