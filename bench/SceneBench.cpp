@@ -102,8 +102,8 @@ void BM_SceneFrameFloor(benchmark::State& state) {
             f.z = -int(f.position.y);
             float r = f.rotation * kRadians, cs = std::cos(r), sn = std::sin(r);
             float ax = f.anchor.x * f.size.width, ay = f.anchor.y * f.size.height;
-            AffineTransform local{cs, -sn, sn, cs, f.position.x - (cs * ax + sn * ay),
-                                  f.position.y - (-sn * ax + cs * ay)};
+            AffineTransform local{
+                cs, -sn, sn, cs, f.position.x - (cs * ax + sn * ay), f.position.y - (-sn * ax + cs * ay)};
             f.world = groups[f.group] * local;
         }
         benchmark::DoNotOptimize(nodes.data());

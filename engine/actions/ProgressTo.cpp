@@ -9,7 +9,9 @@ ProgressTo* ProgressTo::create(float duration, float percent) {
     return createAutoreleased<ProgressTo>(duration, percent);
 }
 
-ProgressTo* ProgressTo::clone() const { return create(getDuration(), to_); }
+ProgressTo* ProgressTo::clone() const {
+    return create(getDuration(), to_);
+}
 
 void ProgressTo::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
@@ -17,7 +19,8 @@ void ProgressTo::startWithTarget(Node* target) {
 }
 
 void ProgressTo::update(float t) {
-    if (auto* timer = dynamic_cast<ProgressTimer*>(getTarget())) timer->setPercentage(from_ + (to_ - from_) * t);
+    if (auto* timer = dynamic_cast<ProgressTimer*>(getTarget()))
+        timer->setPercentage(from_ + (to_ - from_) * t);
 }
 
 }  // namespace engine

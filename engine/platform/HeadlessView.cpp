@@ -50,7 +50,8 @@ void HeadlessView::mouseScrolled(Vec2 amount) {
 }
 
 void HeadlessView::mouseMoved(Vec2 pixel) {
-    queue([=](InputDispatcher& input) { input.mouseMoved(Director::instance().convertFrameToDesign(pixel)); });
+    queue(
+        [=](InputDispatcher& input) { input.mouseMoved(Director::instance().convertFrameToDesign(pixel)); });
 }
 
 }  // namespace engine

@@ -19,7 +19,9 @@ Director& Director::instance() {
     return *director;
 }
 
-Director::Director() : actionManager_(makeRef<ActionManager>()) { registerSystemWork(); }
+Director::Director() : actionManager_(makeRef<ActionManager>()) {
+    registerSystemWork();
+}
 
 void Director::registerSystemWork() {
     ActionManager* actions = actionManager_.get();
@@ -28,11 +30,17 @@ void Director::registerSystemWork() {
 
 // --- View and resolution
 
-void Director::setView(View* view) { view_ = view; }
+void Director::setView(View* view) {
+    view_ = view;
+}
 
-Size Director::getFrameSize() const { return view_ ? view_->frameSize() : Size{}; }
+Size Director::getFrameSize() const {
+    return view_ ? view_->frameSize() : Size{};
+}
 
-void Director::setDesignResolutionSize(float width, float height) { designResolution_ = {width, height}; }
+void Director::setDesignResolutionSize(float width, float height) {
+    designResolution_ = {width, height};
+}
 
 Size Director::getDesignSize() const {
     if (!view_) return {};
@@ -98,7 +106,9 @@ void Director::popScene() {
         requestSwitch();
 }
 
-void Director::end() { endPending_ = true; }
+void Director::end() {
+    endPending_ = true;
+}
 
 void Director::finishTransition(Scene* transition, Scene* incoming) {
     auto it = std::find(stack_.begin(), stack_.end(), transition);

@@ -37,7 +37,7 @@ public:
     // Frame size of the view in pixels; 0 x 0 without a view.
     Size getFrameSize() const;
     void setDesignResolutionSize(float width, float height);
-    // 0 x 0 until both a view and a design resolution exist.
+    // 0 x 0 without a view; the frame size until a design resolution is set.
     Size getDesignSize() const;
     // The visible part of the design area; under show-all that is all of it.
     Size getVisibleSize() const { return getDesignSize(); }

@@ -22,7 +22,9 @@ int band(const EventListener* l) {
     return l->getFixedPriority() < 0 ? 0 : 2;
 }
 
-bool contains(const std::vector<int>& ids, int id) { return std::find(ids.begin(), ids.end(), id) != ids.end(); }
+bool contains(const std::vector<int>& ids, int id) {
+    return std::find(ids.begin(), ids.end(), id) != ids.end();
+}
 
 }  // namespace
 
@@ -67,11 +69,21 @@ void InputDispatcher::registerListener(EventListener* listener, Node* node, int 
         byNode_[node].push_back(listener);
         nodeSetChanged_ = true;
     }
+    List& list = listFor(listener->getType());
     if (dispatching_ > 0) {
-        pending_.emplace_back(listener);
+        // Removed and added again during the same dispatch: it is still in its list.
+        auto& items = list.items;
+        bool listed = std::any_of(items.begin(), items.end(), [&](auto& l) { return l.get() == listener; });
+        bool queued =
+            std::any_of(pending_.begin(), pending_.end(), [&](auto& l) { return l.get() == listener; });
+        if (listed) {
+            list.needsSort = true;
+            list.hasNodeListeners |= node != nullptr;
+        } else if (!queued) {
+            pending_.emplace_back(listener);
+        }
         return;
     }
-    List& list = listFor(listener->getType());
     list.items.emplace_back(listener);
     list.needsSort = true;
     list.hasNodeListeners |= node != nullptr;
@@ -111,7 +123,8 @@ void InputDispatcher::removeListenersForNode(const Node* node) {
 void InputDispatcher::removeCustomEventListeners(std::string_view eventName) {
     std::vector<EventListener*> doomed;
     for (auto& l : listFor(EventListener::Type::Custom).items)
-        if (static_cast<CustomEventListener*>(l.get())->getEventName() == eventName) doomed.push_back(l.get());
+        if (static_cast<CustomEventListener*>(l.get())->getEventName() == eventName)
+            doomed.push_back(l.get());
     for (auto& l : pending_)
         if (l->getType() == EventListener::Type::Custom &&
             static_cast<CustomEventListener*>(l.get())->getEventName() == eventName)
@@ -149,7 +162,8 @@ void InputDispatcher::refreshNodeOrder() {
     for (auto& [node, listeners] : byNode_) {
         Node* root = const_cast<Node*>(node);
         while (root->getParent()) root = root->getParent();
-        if (root != runningRoot && std::find(roots.begin(), roots.end(), root) == roots.end()) roots.push_back(root);
+        if (root != runningRoot && std::find(roots.begin(), roots.end(), root) == roots.end())
+            roots.push_back(root);
     }
     std::sort(roots.begin(), roots.end(), [](Node* a, Node* b) { return a->uniqueId() < b->uniqueId(); });
     if (runningRoot) roots.push_back(runningRoot);
@@ -172,20 +186,21 @@ void InputDispatcher::prepare(List& list) {
     if (!list.needsSort && !stale) return;
     list.needsSort = false;
     list.sortedRevision = orderEpoch_;
-    std::sort(list.items.begin(), list.items.end(), [](const RefPtr<EventListener>& x, const RefPtr<EventListener>& y) {
-        const EventListener* a = x.get();
-        const EventListener* b = y.get();
-        int ba = band(a), bb = band(b);
-        if (ba != bb) return ba < bb;
-        if (ba == 1) {
-            float za = a->node_->getGlobalZOrder(), zb = b->node_->getGlobalZOrder();
-            if (za != zb) return za > zb;
-            if (a->node_ != b->node_) return a->node_->inputOrder_ > b->node_->inputOrder_;
-        } else if (ba != 3 && a->fixedPriority_ != b->fixedPriority_) {
-            return a->fixedPriority_ < b->fixedPriority_;
-        }
-        return a->order_ < b->order_;
-    });
+    std::sort(list.items.begin(), list.items.end(),
+              [](const RefPtr<EventListener>& x, const RefPtr<EventListener>& y) {
+                  const EventListener* a = x.get();
+                  const EventListener* b = y.get();
+                  int ba = band(a), bb = band(b);
+                  if (ba != bb) return ba < bb;
+                  if (ba == 1) {
+                      float za = a->node_->getGlobalZOrder(), zb = b->node_->getGlobalZOrder();
+                      if (za != zb) return za > zb;
+                      if (a->node_ != b->node_) return a->node_->inputOrder_ > b->node_->inputOrder_;
+                  } else if (ba != 3 && a->fixedPriority_ != b->fixedPriority_) {
+                      return a->fixedPriority_ < b->fixedPriority_;
+                  }
+                  return a->order_ < b->order_;
+              });
 }
 
 void InputDispatcher::endDispatch() {
@@ -319,7 +334,8 @@ void InputDispatcher::touchesCancelled(const std::vector<TouchPoint>& points) {
 void InputDispatcher::clearTouches() {
     touches_.clear();
     swallowed_.clear();
-    for (auto& l : listFor(EventListener::Type::Touch).items) static_cast<TouchListener*>(l.get())->claimed_.clear();
+    for (auto& l : listFor(EventListener::Type::Touch).items)
+        static_cast<TouchListener*>(l.get())->claimed_.clear();
 }
 
 void InputDispatcher::keyPressed(KeyCode key) {

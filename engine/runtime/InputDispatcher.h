@@ -24,9 +24,10 @@ class Node;
 // order. Listeners of nodes that are not running are paused. Visibility and opacity are not
 // looked at: the game decides that itself.
 //
-// Listeners added while an event is being delivered get the next event; listeners removed then
-// get nothing more. The dispatcher holds a reference on each registered listener and keeps the
-// listener's node alive while calling it.
+// Listeners added while an event is being delivered get the next event (one removed and added
+// back during the same delivery keeps its old place for it); listeners removed then get nothing more. The
+// dispatcher holds a reference on each registered listener and keeps the listener's node alive while calling
+// it.
 class InputDispatcher {
 public:
     struct TouchPoint {
@@ -45,7 +46,8 @@ public:
     void addListenerWithSceneGraphPriority(EventListener* listener, Node* node);
     void addListenerWithFixedPriority(EventListener* listener, int priority);
     // A fixed-priority (1) listener for the named event.
-    CustomEventListener* addCustomEventListener(std::string eventName, CustomEventListener::Callback callback);
+    CustomEventListener* addCustomEventListener(std::string eventName,
+                                                CustomEventListener::Callback callback);
     void removeListener(EventListener* listener);
     // The listeners bound to this node (not to its children).
     void removeListenersForNode(const Node* node);

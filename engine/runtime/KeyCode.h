@@ -3,6 +3,8 @@
 namespace engine {
 
 // Keys the game reacts to. The platform back button and escape share code 6.
+// The runs of letters, digits and function keys read better on one line each.
+// clang-format off
 enum class KeyCode : int {
     None = 0,
     Pause = 1,
@@ -35,6 +37,7 @@ enum class KeyCode : int {
     Plus = 90,
     Minus = 91,
 };
+// clang-format on
 
 // Digit0..Digit9 for 0..9; None otherwise.
 constexpr KeyCode digitKey(int digit) {

@@ -4,6 +4,8 @@
 
 namespace engine {
 
-KeyboardListener* KeyboardListener::create() { return createAutoreleased<KeyboardListener>(); }
+KeyboardListener* KeyboardListener::create() {
+    return createAutoreleased<KeyboardListener>();
+}
 
 }  // namespace engine

@@ -4,6 +4,8 @@
 
 namespace engine {
 
-MouseListener* MouseListener::create() { return createAutoreleased<MouseListener>(); }
+MouseListener* MouseListener::create() {
+    return createAutoreleased<MouseListener>();
+}
 
 }  // namespace engine

@@ -4,6 +4,8 @@
 
 namespace engine {
 
-MultiTouchListener* MultiTouchListener::create() { return createAutoreleased<MultiTouchListener>(); }
+MultiTouchListener* MultiTouchListener::create() {
+    return createAutoreleased<MultiTouchListener>();
+}
 
 }  // namespace engine

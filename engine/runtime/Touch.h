@@ -8,7 +8,8 @@ namespace engine {
 // One finger on the screen, in design units (y up). Listeners may keep a reference past the end.
 class Touch : public Ref {
 public:
-    explicit Touch(int id, Vec2 location) : id_(id), location_(location), previous_(location), start_(location) {}
+    explicit Touch(int id, Vec2 location)
+        : id_(id), location_(location), previous_(location), start_(location) {}
 
     int getId() const { return id_; }
     Vec2 getLocation() const { return location_; }

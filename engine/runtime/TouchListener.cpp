@@ -6,7 +6,9 @@
 
 namespace engine {
 
-TouchListener* TouchListener::create() { return createAutoreleased<TouchListener>(); }
+TouchListener* TouchListener::create() {
+    return createAutoreleased<TouchListener>();
+}
 
 bool TouchListener::hasClaimed(int touchId) const {
     return std::find(claimed_.begin(), claimed_.end(), touchId) != claimed_.end();

@@ -2,7 +2,9 @@
 
 namespace engine {
 
-ClippingRectNode* ClippingRectNode::create() { return create(Rect{}); }
+ClippingRectNode* ClippingRectNode::create() {
+    return create(Rect{});
+}
 
 ClippingRectNode* ClippingRectNode::create(const Rect& clippingRegion) {
     auto node = RefPtr<ClippingRectNode>::adopt(new ClippingRectNode);

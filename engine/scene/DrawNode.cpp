@@ -27,8 +27,8 @@ void DrawNode::triangle(Vec2 a, Vec2 b, Vec2 c, const Color4F& color) {
     triangles_.push_back({c, color});
 }
 
-void DrawNode::fan(Vec2 centre, float radius, unsigned segments, float fromRadians, float spanRadians, Vec2 scale,
-                   float turnRadians, const Color4F& color) {
+void DrawNode::fan(Vec2 centre, float radius, unsigned segments, float fromRadians, float spanRadians,
+                   Vec2 scale, float turnRadians, const Color4F& color) {
     // Counter-clockwise angles; the clockwise turn of the shape is subtracted.
     auto at = [&](unsigned i) {
         float angle = fromRadians + spanRadians * float(i) / float(segments);
@@ -75,7 +75,8 @@ void DrawNode::drawPolygon(const std::vector<Vec2>& points, const Color4F& fill,
                            const Color4F& borderColor) {
     if (points.size() < 3) return;
     if (fill.a > 0)
-        for (std::size_t i = 1; i + 1 < points.size(); ++i) triangle(points[0], points[i], points[i + 1], fill);
+        for (std::size_t i = 1; i + 1 < points.size(); ++i)
+            triangle(points[0], points[i], points[i + 1], fill);
     if (borderWidth > 0 && borderColor.a > 0) {
         float half = borderWidth / 2;
         for (std::size_t i = 0; i < points.size(); ++i) {

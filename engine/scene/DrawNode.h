@@ -25,8 +25,8 @@ public:
     void drawDot(Vec2 centre, float radius, const Color4F& color);
     // A filled circle of `segments` sides, turned by `angle` degrees clockwise, then scaled per
     // axis around its centre (an ellipse for an isometric view).
-    void drawSolidCircle(Vec2 centre, float radius, float angle, unsigned segments, float scaleX, float scaleY,
-                         const Color4F& color);
+    void drawSolidCircle(Vec2 centre, float radius, float angle, unsigned segments, float scaleX,
+                         float scaleY, const Color4F& color);
     // A filled polygon (convex, or star-shaped around its first point) with an outline
     // `borderWidth` wide centred on its edges; 0 draws no outline.
     void drawPolygon(const std::vector<Vec2>& points, const Color4F& fill, float borderWidth,

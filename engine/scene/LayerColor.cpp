@@ -4,7 +4,9 @@
 
 namespace engine {
 
-LayerColor* LayerColor::create() { return create(Color4B{0, 0, 0, 0}); }
+LayerColor* LayerColor::create() {
+    return create(Color4B{0, 0, 0, 0});
+}
 
 LayerColor* LayerColor::create(const Color4B& color) {
     Size design = Director::instance().getDesignSize();

@@ -5,7 +5,9 @@
 
 namespace engine {
 
-Menu* Menu::create() { return createWithItems({}); }
+Menu* Menu::create() {
+    return createWithItems({});
+}
 
 Menu* Menu::createWithItems(const std::vector<MenuItem*>& items) {
     auto menu = RefPtr<Menu>::adopt(new Menu);
@@ -47,7 +49,8 @@ MenuItem* Menu::getItemForTouch(const Touch* touch) {
     const std::vector<Node*>& children = getChildrenInDrawOrder();
     for (auto it = children.rbegin(); it != children.rend(); ++it) {
         auto* item = dynamic_cast<MenuItem*>(*it);
-        if (item && item->isVisible() && item->isEnabled() && item->hitTest(touch->getLocation())) return item;
+        if (item && item->isVisible() && item->isEnabled() && item->hitTest(touch->getLocation()))
+            return item;
     }
     return nullptr;
 }

@@ -24,12 +24,20 @@ void MenuItem::activate() {
     callback(this);
 }
 
-void MenuItem::selected() { selected_ = true; }
+void MenuItem::selected() {
+    selected_ = true;
+}
 
-void MenuItem::unselected() { selected_ = false; }
+void MenuItem::unselected() {
+    selected_ = false;
+}
 
-void MenuItem::setEnabled(bool enabled) { enabled_ = enabled; }
+void MenuItem::setEnabled(bool enabled) {
+    enabled_ = enabled;
+}
 
-bool MenuItem::hitTest(Vec2 worldPoint) const { return getContentRect().containsPoint(convertToNodeSpace(worldPoint)); }
+bool MenuItem::hitTest(Vec2 worldPoint) const {
+    return getContentRect().containsPoint(convertToNodeSpace(worldPoint));
+}
 
 }  // namespace engine

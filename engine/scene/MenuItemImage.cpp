@@ -7,8 +7,9 @@ namespace engine {
 MenuItemImage* MenuItemImage::create(SpriteFrame* normal, SpriteFrame* selected, SpriteFrame* disabled,
                                      Callback callback) {
     auto item = RefPtr<MenuItemImage>::adopt(new MenuItemImage);
-    return item->initWithFrames(normal, selected, disabled, std::move(callback)) ? autoreleased(std::move(item))
-                                                                                 : nullptr;
+    return item->initWithFrames(normal, selected, disabled, std::move(callback))
+               ? autoreleased(std::move(item))
+               : nullptr;
 }
 
 bool MenuItemImage::initWithFrames(SpriteFrame* normal, SpriteFrame* selected, SpriteFrame* disabled,
@@ -17,7 +18,9 @@ bool MenuItemImage::initWithFrames(SpriteFrame* normal, SpriteFrame* selected, S
                          Sprite::createWithSpriteFrame(disabled), std::move(callback));
 }
 
-void MenuItemImage::setNormalSpriteFrame(SpriteFrame* frame) { setNormalImage(Sprite::createWithSpriteFrame(frame)); }
+void MenuItemImage::setNormalSpriteFrame(SpriteFrame* frame) {
+    setNormalImage(Sprite::createWithSpriteFrame(frame));
+}
 
 void MenuItemImage::setSelectedSpriteFrame(SpriteFrame* frame) {
     setSelectedImage(Sprite::createWithSpriteFrame(frame));

@@ -4,8 +4,9 @@ namespace engine {
 
 MenuItemSprite* MenuItemSprite::create(Node* normal, Node* selected, Node* disabled, Callback callback) {
     auto item = RefPtr<MenuItemSprite>::adopt(new MenuItemSprite);
-    return item->initWithNodes(normal, selected, disabled, std::move(callback)) ? autoreleased(std::move(item))
-                                                                                : nullptr;
+    return item->initWithNodes(normal, selected, disabled, std::move(callback))
+               ? autoreleased(std::move(item))
+               : nullptr;
 }
 
 bool MenuItemSprite::initWithNodes(Node* normal, Node* selected, Node* disabled, Callback callback) {
@@ -34,9 +35,13 @@ void MenuItemSprite::setNormalImage(Node* image) {
     setContentSize(image ? image->getContentSize() : Size{});
 }
 
-void MenuItemSprite::setSelectedImage(Node* image) { replace(selected_, image); }
+void MenuItemSprite::setSelectedImage(Node* image) {
+    replace(selected_, image);
+}
 
-void MenuItemSprite::setDisabledImage(Node* image) { replace(disabled_, image); }
+void MenuItemSprite::setDisabledImage(Node* image) {
+    replace(disabled_, image);
+}
 
 void MenuItemSprite::selected() {
     MenuItem::selected();

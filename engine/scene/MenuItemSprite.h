@@ -11,7 +11,8 @@ namespace engine {
 // the normal image's.
 class MenuItemSprite : public MenuItem {
 public:
-    static MenuItemSprite* create(Node* normal, Node* selected, Node* disabled = nullptr, Callback callback = {});
+    static MenuItemSprite* create(Node* normal, Node* selected, Node* disabled = nullptr,
+                                  Callback callback = {});
     bool initWithNodes(Node* normal, Node* selected, Node* disabled, Callback callback);
 
     void setNormalImage(Node* image);

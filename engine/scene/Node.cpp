@@ -18,9 +18,15 @@ namespace {
 std::uint64_t graphRevision = 1;
 std::uint64_t nextArrival = 1;
 
-Scheduler& scheduler() { return Director::instance().getScheduler(); }
-ActionManager& actions() { return Director::instance().getActionManager(); }
-InputDispatcher& input() { return Director::instance().getInputDispatcher(); }
+Scheduler& scheduler() {
+    return Director::instance().getScheduler();
+}
+ActionManager& actions() {
+    return Director::instance().getActionManager();
+}
+InputDispatcher& input() {
+    return Director::instance().getInputDispatcher();
+}
 
 constexpr float kRadiansPerDegree = std::numbers::pi_v<float> / 180.f;
 
@@ -29,7 +35,9 @@ std::uint8_t scaleChannel(std::uint8_t value, std::uint8_t by) {
 }
 
 // Snapshot of the children, so enter/exit/cleanup hooks may add or remove children meanwhile.
-std::vector<RefPtr<Node>> snapshot(const std::vector<RefPtr<Node>>& children) { return children; }
+std::vector<RefPtr<Node>> snapshot(const std::vector<RefPtr<Node>>& children) {
+    return children;
+}
 
 }  // namespace
 
@@ -118,7 +126,9 @@ AffineTransform Node::getNodeToWorldTransform() const {
     return t;
 }
 
-Rect Node::getBoundingBox() const { return getNodeToParentTransform().apply(getContentRect()); }
+Rect Node::getBoundingBox() const {
+    return getNodeToParentTransform().apply(getContentRect());
+}
 
 Vec2 Node::convertToNodeSpace(const Vec2& worldPoint) const {
     return getWorldToNodeTransform().apply(worldPoint);
@@ -138,11 +148,17 @@ Vec2 Node::convertToWorldSpaceAR(const Vec2& nodePoint) const {
 
 // --- Hierarchy
 
-void Node::addChild(Node* child) { insertChild(child, child ? child->localZ_ : 0, std::nullopt, std::nullopt); }
+void Node::addChild(Node* child) {
+    insertChild(child, child ? child->localZ_ : 0, std::nullopt, std::nullopt);
+}
 
-void Node::addChild(Node* child, int localZOrder) { insertChild(child, localZOrder, std::nullopt, std::nullopt); }
+void Node::addChild(Node* child, int localZOrder) {
+    insertChild(child, localZOrder, std::nullopt, std::nullopt);
+}
 
-void Node::addChild(Node* child, int localZOrder, int tag) { insertChild(child, localZOrder, tag, std::nullopt); }
+void Node::addChild(Node* child, int localZOrder, int tag) {
+    insertChild(child, localZOrder, tag, std::nullopt);
+}
 
 void Node::addChild(Node* child, int localZOrder, std::string name) {
     insertChild(child, localZOrder, std::nullopt, std::move(name));
@@ -152,7 +168,8 @@ void Node::addChild(Node* child, int localZOrder, int tag, std::string name) {
     insertChild(child, localZOrder, tag, std::move(name));
 }
 
-void Node::insertChild(Node* child, int localZOrder, std::optional<int> tag, std::optional<std::string> name) {
+void Node::insertChild(Node* child, int localZOrder, std::optional<int> tag,
+                       std::optional<std::string> name) {
     if (!child) {
         Log::write("Node", "addChild: null child ignored");
         return;
@@ -225,9 +242,13 @@ void Node::removeChild(Node* child, bool cleanup) {
     if (child->displayedColor_ != child->color_) child->updateDisplayedColor(Color3B::white());
 }
 
-void Node::removeChildByTag(int tag, bool cleanup) { removeChild(getChildByTag(tag), cleanup); }
+void Node::removeChildByTag(int tag, bool cleanup) {
+    removeChild(getChildByTag(tag), cleanup);
+}
 
-void Node::removeChildByName(std::string_view name, bool cleanup) { removeChild(getChildByName(name), cleanup); }
+void Node::removeChildByName(std::string_view name, bool cleanup) {
+    removeChild(getChildByName(name), cleanup);
+}
 
 void Node::removeAllChildren(bool cleanup) {
     if (children_.empty()) return;
@@ -277,7 +298,9 @@ void Node::setGlobalZOrder(float z) {
     ++graphRevision;
 }
 
-std::uint64_t Node::sceneGraphRevision() { return graphRevision; }
+std::uint64_t Node::sceneGraphRevision() {
+    return graphRevision;
+}
 
 const std::vector<Node*>& Node::getChildrenInDrawOrder() {
     if (drawOrderDirty_) sortDrawOrder();
@@ -307,7 +330,9 @@ void Node::sortDrawOrder() {
 
 // --- Look
 
-void Node::setVisible(bool visible) { visible_ = visible; }
+void Node::setVisible(bool visible) {
+    visible_ = visible;
+}
 
 std::uint8_t Node::parentOpacityContribution() const {
     return parent_ && parent_->cascadeOpacity_ ? parent_->displayedOpacity_ : 255;
@@ -416,12 +441,16 @@ void Node::resume() {
 void Node::update(float) {}
 
 void Node::scheduleUpdate(int priority) {
-    scheduler().scheduleUpdate(this, priority, [this](float dt) { update(dt); }, !running_);
+    scheduler().scheduleUpdate(
+        this, priority, [this](float dt) { update(dt); }, !running_);
 }
 
-void Node::unscheduleUpdate() { scheduler().unscheduleUpdate(this); }
+void Node::unscheduleUpdate() {
+    scheduler().unscheduleUpdate(this);
+}
 
-void Node::schedule(Scheduler::Callback callback, std::string key, float interval, unsigned repeat, float delay) {
+void Node::schedule(Scheduler::Callback callback, std::string key, float interval, unsigned repeat,
+                    float delay) {
     scheduler().schedule(this, std::move(key), std::move(callback), interval, repeat, delay, !running_);
 }
 
@@ -429,11 +458,17 @@ void Node::scheduleOnce(Scheduler::Callback callback, std::string key, float del
     scheduler().scheduleOnce(this, std::move(key), std::move(callback), delay, !running_);
 }
 
-void Node::unschedule(std::string_view key) { scheduler().unschedule(this, key); }
+void Node::unschedule(std::string_view key) {
+    scheduler().unschedule(this, key);
+}
 
-void Node::unscheduleAll() { scheduler().unscheduleAll(this); }
+void Node::unscheduleAll() {
+    scheduler().unscheduleAll(this);
+}
 
-bool Node::isScheduled(std::string_view key) const { return scheduler().isScheduled(this, key); }
+bool Node::isScheduled(std::string_view key) const {
+    return scheduler().isScheduled(this, key);
+}
 
 // --- Actions
 
@@ -446,15 +481,25 @@ void Node::stopAction(Action* action) {
     if (action && action->getOriginalTarget() == this) actions().removeAction(action);
 }
 
-void Node::stopActionByTag(int tag) { actions().removeActionByTag(tag, this); }
+void Node::stopActionByTag(int tag) {
+    actions().removeActionByTag(tag, this);
+}
 
-void Node::stopAllActionsByTag(int tag) { actions().removeAllActionsByTag(tag, this); }
+void Node::stopAllActionsByTag(int tag) {
+    actions().removeAllActionsByTag(tag, this);
+}
 
-void Node::stopAllActions() { actions().removeAllActionsFromTarget(this); }
+void Node::stopAllActions() {
+    actions().removeAllActionsFromTarget(this);
+}
 
-Action* Node::getActionByTag(int tag) const { return actions().getActionByTag(tag, this); }
+Action* Node::getActionByTag(int tag) const {
+    return actions().getActionByTag(tag, this);
+}
 
-std::size_t Node::getNumberOfRunningActions() const { return actions().getNumberOfRunningActionsInTarget(this); }
+std::size_t Node::getNumberOfRunningActions() const {
+    return actions().getNumberOfRunningActionsInTarget(this);
+}
 
 // --- Drawing
 

@@ -23,7 +23,9 @@ void ProgressTimer::setSprite(Sprite* sprite) {
     setContentSize(sprite ? sprite->getContentSize() : Size{});
 }
 
-void ProgressTimer::setPercentage(float percentage) { percentage_ = std::clamp(percentage, 0.f, 100.f); }
+void ProgressTimer::setPercentage(float percentage) {
+    percentage_ = std::clamp(percentage, 0.f, 100.f);
+}
 
 void ProgressTimer::setMidpoint(const Vec2& midpoint) {
     midpoint_ = {std::clamp(midpoint.x, 0.f, 1.f), std::clamp(midpoint.y, 0.f, 1.f)};

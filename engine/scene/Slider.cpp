@@ -118,8 +118,8 @@ bool Slider::onTouchBegan(Touch* touch) {
     for (const Node* n = this; n; n = n->getParent())
         if (!n->isVisible()) return false;
     bool onBar = getContentRect().containsPoint(convertToNodeSpace(touch->getLocation()));
-    bool onBall = ballNormal_ &&
-                  ballNormal_->getContentRect().containsPoint(ballNormal_->convertToNodeSpace(touch->getLocation()));
+    bool onBall = ballNormal_ && ballNormal_->getContentRect().containsPoint(
+                                     ballNormal_->convertToNodeSpace(touch->getLocation()));
     if (!onBar && !onBall) return false;
     setPressed(true);
     dragTo(touch);
@@ -130,6 +130,8 @@ void Slider::onTouchMoved(Touch* touch) {
     if (pressed_) dragTo(touch);
 }
 
-void Slider::onTouchEnded(Touch*) { setPressed(false); }
+void Slider::onTouchEnded(Touch*) {
+    setPressed(false);
+}
 
 }  // namespace engine

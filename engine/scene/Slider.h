@@ -24,7 +24,8 @@ public:
 
     void loadBarTexture(SpriteFrame* frame);
     void loadProgressBarTexture(SpriteFrame* frame);
-    void loadSlidBallTextures(SpriteFrame* normal, SpriteFrame* pressed = nullptr, SpriteFrame* disabled = nullptr);
+    void loadSlidBallTextures(SpriteFrame* normal, SpriteFrame* pressed = nullptr,
+                              SpriteFrame* disabled = nullptr);
 
     // Clamped to 0..100.
     void setPercent(int percent);

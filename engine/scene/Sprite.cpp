@@ -59,7 +59,8 @@ void Sprite::setTextureRect(const Rect& rect, bool rotated, const Size& untrimme
     show(texture_.get(), rect, rotated, {}, untrimmedSize);
 }
 
-void Sprite::show(Texture* texture, const Rect& rect, bool rotated, Vec2 trimOffset, const Size& untrimmedSize) {
+void Sprite::show(Texture* texture, const Rect& rect, bool rotated, Vec2 trimOffset,
+                  const Size& untrimmedSize) {
     texture_ = texture;
     rect_ = rect;
     rotated_ = rotated;

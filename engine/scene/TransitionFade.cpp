@@ -8,8 +8,9 @@ namespace engine {
 
 TransitionFade* TransitionFade::create(float duration, Scene* incoming, Scene* outgoing, Color3B color) {
     auto transition = RefPtr<TransitionFade>::adopt(new TransitionFade);
-    return transition->initWithScenes(duration, incoming, outgoing, color) ? autoreleased(std::move(transition))
-                                                                           : nullptr;
+    return transition->initWithScenes(duration, incoming, outgoing, color)
+               ? autoreleased(std::move(transition))
+               : nullptr;
 }
 
 bool TransitionFade::initWithScenes(float duration, Scene* incoming, Scene* outgoing, Color3B color) {
@@ -22,7 +23,9 @@ bool TransitionFade::initWithScenes(float duration, Scene* incoming, Scene* outg
     return true;
 }
 
-float TransitionFade::getProgress() const { return duration_ > 0 ? std::min(1.f, elapsed_ / duration_) : 1.f; }
+float TransitionFade::getProgress() const {
+    return duration_ > 0 ? std::min(1.f, elapsed_ / duration_) : 1.f;
+}
 
 void TransitionFade::onEnter() {
     Scene::onEnter();

@@ -93,7 +93,8 @@ TEST_F(DirectorTest, SceneSwitchesWaitForTheNextFrameAndKeepPushedScenes) {
     director.pushScene(scene("b"));
     EXPECT_EQ(director.getSceneCount(), 2u) << "the stack changes at once";
     frame();
-    EXPECT_EQ(journal, (Journal{"a:exit", "b:enter", "b:entered"})) << "a pushed-over scene exits without cleanup";
+    EXPECT_EQ(journal, (Journal{"a:exit", "b:enter", "b:entered"}))
+        << "a pushed-over scene exits without cleanup";
 
     journal.clear();
     director.popScene();
@@ -121,10 +122,13 @@ TEST_F(DirectorTest, ASwitchRequestedFromInsideAFrameHappensAtTheStartOfTheNext)
     director.runWithScene(scene("a"));
     frame();
     auto timerOwner = makeRef<Scene>();
-    director.getScheduler().scheduleOnce(timerOwner.get(), "switch", [&](float) {
-        director.replaceScene(scene("b"));
-        journal.push_back("requested");
-    }, 0);
+    director.getScheduler().scheduleOnce(
+        timerOwner.get(), "switch",
+        [&](float) {
+            director.replaceScene(scene("b"));
+            journal.push_back("requested");
+        },
+        0);
     journal.clear();
     frame();
     EXPECT_EQ(journal, (Journal{"requested"}));
@@ -183,8 +187,14 @@ TEST_F(DirectorTest, ShowAllFitsTheDesignAreaInsideTheFrame) {
         {{1366, 768}, {1366, 768}, 1, {0, 0, 1366, 768}},
         {{1280, 720}, {1366, 768.375f}, 1280 / 1366.f, {0, 0, 1280, 720}},
         {{960, 640}, {1366, 768}, 960 / 1366.f, {0, (640 - 768 * 960 / 1366.f) / 2, 960, 768 * 960 / 1366.f}},
-        {{1280, 720}, {1366, 768}, 1280 / 1366.f, {0, (720 - 768 * 1280 / 1366.f) / 2, 1280, 768 * 1280 / 1366.f}},
-        {{1080, 1000}, {1366, 768}, 1080 / 1366.f, {0, (1000 - 768 * 1080 / 1366.f) / 2, 1080, 768 * 1080 / 1366.f}},
+        {{1280, 720},
+         {1366, 768},
+         1280 / 1366.f,
+         {0, (720 - 768 * 1280 / 1366.f) / 2, 1280, 768 * 1280 / 1366.f}},
+        {{1080, 1000},
+         {1366, 768},
+         1080 / 1366.f,
+         {0, (1000 - 768 * 1080 / 1366.f) / 2, 1080, 768 * 1080 / 1366.f}},
         {{1366, 1536}, {1366, 768}, 1, {0, 384, 1366, 768}},
         {{2000, 768}, {1366, 768}, 1, {317, 0, 1366, 768}},
     };
@@ -204,8 +214,10 @@ TEST_F(DirectorTest, ShowAllFitsTheDesignAreaInsideTheFrame) {
         EXPECT_NEAR(v.size.width, c.viewport.size.width, 0.05f);
         EXPECT_NEAR(v.size.height, c.viewport.size.height, 0.05f);
         // Window pixels (top-left origin, y down) map to design units (y up) through the viewport.
-        Vec2 topLeft = director.convertFrameToDesign({v.origin.x, c.frame.height - v.origin.y - v.size.height});
-        Vec2 bottomRight = director.convertFrameToDesign({v.origin.x + v.size.width, c.frame.height - v.origin.y});
+        Vec2 topLeft =
+            director.convertFrameToDesign({v.origin.x, c.frame.height - v.origin.y - v.size.height});
+        Vec2 bottomRight =
+            director.convertFrameToDesign({v.origin.x + v.size.width, c.frame.height - v.origin.y});
         EXPECT_NEAR(topLeft.x, 0, 0.05f);
         EXPECT_NEAR(topLeft.y, c.design.height, 0.05f);
         EXPECT_NEAR(bottomRight.x, c.design.width, 0.05f);

@@ -93,10 +93,11 @@ TEST_F(InputDispatcherTest, PriorityFollowsFixedBandsThenFrontMostNodesFirst) {
     Node* bUnder = child(b, -1);
     Node* top = child(root.get());
     top->setGlobalZOrder(1);
-    std::vector<std::pair<std::string, Node*>> nodes = {{"root", root.get()}, {"behind", behind}, {"a", a},
-                                                        {"aKid", aKid},       {"b", b},           {"bUnder", bUnder},
-                                                        {"top", top}};
-    for (auto& [name, node] : nodes) input().addListenerWithSceneGraphPriority(recorder(name + ":", false, false), node);
+    std::vector<std::pair<std::string, Node*>> nodes = {
+        {"root", root.get()}, {"behind", behind}, {"a", a}, {"aKid", aKid}, {"b", b},
+        {"bUnder", bUnder},   {"top", top}};
+    for (auto& [name, node] : nodes)
+        input().addListenerWithSceneGraphPriority(recorder(name + ":", false, false), node);
     input().addListenerWithFixedPriority(recorder("+5:", false, false), 5);
     input().addListenerWithFixedPriority(recorder("-1:", false, false), -1);
     input().addListenerWithFixedPriority(recorder("-9:", false, false), -9);
@@ -174,14 +175,16 @@ TEST_F(InputDispatcherTest, TouchRecordsKeepStartPreviousAndDelta) {
     TouchListener* l = TouchListener::create();
     l->onTouchBegan = [](Touch*) { return true; };
     l->onTouchMoved = [&](Touch* t) {
-        seen.insert(seen.end(), {t->getStartLocation(), t->getPreviousLocation(), t->getLocation(), t->getDelta()});
+        seen.insert(seen.end(),
+                    {t->getStartLocation(), t->getPreviousLocation(), t->getLocation(), t->getDelta()});
     };
     input().addListenerWithFixedPriority(l, 1);
     input().touchesBegan({{7, {10, 10}}});
     input().touchesMoved({{7, {13, 14}}});
     input().touchesMoved({{7, {20, 14}}});
     input().touchesMoved({{99, {0, 0}}});  // unknown id: ignored
-    EXPECT_EQ(seen, (std::vector<Vec2>{{10, 10}, {10, 10}, {13, 14}, {3, 4}, {10, 10}, {13, 14}, {20, 14}, {7, 0}}));
+    EXPECT_EQ(seen, (std::vector<Vec2>{
+                        {10, 10}, {10, 10}, {13, 14}, {3, 4}, {10, 10}, {13, 14}, {20, 14}, {7, 0}}));
     EXPECT_TRUE(l->hasClaimed(7));
 
     // A second began on a touch id still down cancels the first.
@@ -196,21 +199,27 @@ TEST_F(InputDispatcherTest, TouchRecordsKeepStartPreviousAndDelta) {
 TEST_F(InputDispatcherTest, ListenersAddedOrRemovedDuringDispatchTakeEffectForTheNextEvent) {
     TouchListener* late = recorder("late", false, false);
     TouchListener* doomed = recorder("doomed", false, false);
+    TouchListener* again = recorder("again", false, false);
     TouchListener* first = TouchListener::create();
     first->onTouchBegan = [&](Touch*) {
         journal += "first ";
         input().removeListener(doomed);
         input().addListenerWithFixedPriority(late, -5);
+        input().removeListener(again);
+        input().addListenerWithFixedPriority(again, 3);
+        input().removeListener(late);
+        input().addListenerWithFixedPriority(late, -5);
         return false;
     };
     input().addListenerWithFixedPriority(first, -1);
     input().addListenerWithFixedPriority(doomed, 1);
+    input().addListenerWithFixedPriority(again, 2);
     input().touchesBegan({{1, {}}});
-    EXPECT_EQ(journal, "first ");
+    EXPECT_EQ(journal, "first againb ");
     journal.clear();
     input().removeListener(first);
     input().touchesBegan({{2, {}}});
-    EXPECT_EQ(journal, "lateb ");
+    EXPECT_EQ(journal, "lateb againb ") << "each listener once, however often it was re-added";
 }
 
 TEST_F(InputDispatcherTest, AListenerMayDestroyItsOwnNode) {
@@ -240,8 +249,12 @@ TEST_F(InputDispatcherTest, KeysReachEveryActiveListenerAndBackIsEscape) {
     std::vector<std::string> seen;
     for (const char* name : {"x", "y"}) {
         KeyboardListener* k = KeyboardListener::create();
-        k->onKeyPressed = [&seen, name](KeyCode key) { seen.push_back(std::string(name) + "+" + std::to_string(int(key))); };
-        k->onKeyReleased = [&seen, name](KeyCode key) { seen.push_back(std::string(name) + "-" + std::to_string(int(key))); };
+        k->onKeyPressed = [&seen, name](KeyCode key) {
+            seen.push_back(std::string(name) + "+" + std::to_string(int(key)));
+        };
+        k->onKeyReleased = [&seen, name](KeyCode key) {
+            seen.push_back(std::string(name) + "-" + std::to_string(int(key)));
+        };
         input().addListenerWithSceneGraphPriority(k, child(root.get()));
     }
     input().keyPressed(KeyCode::Back);

@@ -39,7 +39,8 @@ Rect bounds(const std::vector<Vec2>& points) {
 // Area of a fan polygon (shoelace).
 float area(const std::vector<Vec2>& polygon) {
     float twice = 0;
-    for (std::size_t i = 0; i < polygon.size(); ++i) twice += polygon[i].cross(polygon[(i + 1) % polygon.size()]);
+    for (std::size_t i = 0; i < polygon.size(); ++i)
+        twice += polygon[i].cross(polygon[(i + 1) % polygon.size()]);
     return std::fabs(twice) / 2;
 }
 
@@ -51,7 +52,8 @@ TEST_F(WidgetsTest, SpriteTakesItsSizeFromWhatItShows) {
     EXPECT_EQ(sprite->getContentSize(), Size(50, 60));
     EXPECT_EQ(sprite->getAnchorPoint(), Vec2(0.5f, 0.5f));
     EXPECT_EQ(sprite->getTextureRect(), Rect(10, 20, 30, 40));
-    EXPECT_EQ(sprite->getQuadRect(), Rect(12, 9, 30, 40)) << "centred in the original size, moved by the offset";
+    EXPECT_EQ(sprite->getQuadRect(), Rect(12, 9, 30, 40))
+        << "centred in the original size, moved by the offset";
     EXPECT_EQ(sprite->getTexture(), texture.get());
     EXPECT_EQ(sprite->getBlendFunc(), BlendFunc::alphaPremultiplied());
 
@@ -131,8 +133,8 @@ TEST_F(WidgetsTest, RadialProgressSweepsClockwiseFromTwelveOClock) {
         Vec2 end;  // where the sweep stops
     };
     const Case cases[] = {
-        {25, false, 0.25f, {1, 0.5f}},  {50, false, 0.5f, {0.5f, 0}},  {12.5f, false, 0.125f, {1, 1}},
-        {100, false, 1, {0.5f, 1}},     {25, true, 0.25f, {0, 0.5f}},  {75, true, 0.75f, {1, 0.5f}},
+        {25, false, 0.25f, {1, 0.5f}}, {50, false, 0.5f, {0.5f, 0}}, {12.5f, false, 0.125f, {1, 1}},
+        {100, false, 1, {0.5f, 1}},    {25, true, 0.25f, {0, 0.5f}}, {75, true, 0.75f, {1, 0.5f}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.percent << (c.reverse ? " reversed" : ""));
@@ -148,7 +150,8 @@ TEST_F(WidgetsTest, RadialProgressSweepsClockwiseFromTwelveOClock) {
     radial->setReverseDirection(false);
     radial->setMidpoint({0, 0});
     radial->setPercentage(25);
-    EXPECT_NEAR(area(radial->getFillPolygon()), 1.f, 1e-4f) << "the first quarter turn from a corner is everything";
+    EXPECT_NEAR(area(radial->getFillPolygon()), 1.f, 1e-4f)
+        << "the first quarter turn from a corner is everything";
 }
 
 TEST_F(WidgetsTest, DrawNodeRecordsTrianglesUntilCleared) {
