@@ -55,15 +55,16 @@ public:
 
     // A null backend means a NullBackend (nothing drawn, everything counted).
     explicit Renderer(std::unique_ptr<RenderBackend> backend = nullptr);
-    ~Renderer();
+    virtual ~Renderer();
     Renderer(const Renderer&) = delete;
     Renderer& operator=(const Renderer&) = delete;
 
     RenderBackend& backend() { return *backend_; }
 
-    // viewport: where the design area lands in the frame, in frame pixels.
-    void beginFrame(Size designSize, Rect viewport, Size frameSize);
-    void endFrame();
+    // viewport: where the design area lands in the frame, in frame pixels. Virtual so a test can
+    // watch the director's frame calls.
+    virtual void beginFrame(Size designSize, Rect viewport, Size frameSize);
+    virtual void endFrame();
     bool inFrame() const { return inFrame_; }
     // The frame outside the viewport and under everything else is cleared to this (black).
     void setClearColor(Color4F color) { clearColor_ = color; }

@@ -1,15 +1,12 @@
 #include "engine/render/ShaderProgram.h"
 
 #include "engine/core/Log.h"
-#include "engine/resources/ResourceFile.h"
+#include "engine/resources/FileUtils.h"
 
 namespace engine {
 
 namespace {
-std::string readText(const std::string& path) {
-    std::vector<std::uint8_t> bytes = readResourceFile(path);
-    return {bytes.begin(), bytes.end()};
-}
+std::string readText(const std::string& path) { return FileUtils::shared().readText(path); }
 }  // namespace
 
 ShaderProgram::ShaderProgram(std::string name, std::string vertexSource, std::string fragmentSource)

@@ -6,7 +6,7 @@
 #include <map>
 
 #include "engine/core/Log.h"
-#include "engine/resources/ResourceFile.h"
+#include "engine/resources/FileUtils.h"
 #include "engine/resources/TextureCache.h"
 
 namespace engine {
@@ -140,16 +140,16 @@ RefPtr<BitmapFont> BitmapFont::parse(std::string_view text, const std::string& d
 }
 
 RefPtr<BitmapFont> BitmapFont::load(const std::string& path) {
-    std::string full = resolveResourcePath(path);
+    std::string full = FileUtils::shared().fullPath(path);
     if (auto it = loadedFonts().find(full); !full.empty() && it != loadedFonts().end()) return it->second;
-    std::vector<std::uint8_t> bytes = readResourceFile(full);
+    std::vector<std::uint8_t> bytes = FileUtils::shared().readBytes(full);
     std::string directory = full.substr(0, full.find_last_of('/') == std::string::npos ? 0 : full.find_last_of('/'));
     RefPtr<BitmapFont> font =
         bytes.empty() ? nullptr
                       : parse(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), directory);
     if (font) {
         for (const std::string& page : font->pages_) {
-            if (resolveResourcePath(page).empty()) {
+            if (FileUtils::shared().fullPath(page).empty()) {
                 Log::format("font", "bitmap font page image missing: [%s]", page.c_str());
                 return nullptr;
             }

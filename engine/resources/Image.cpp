@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "engine/core/Log.h"
-#include "engine/resources/ResourceFile.h"
+#include "engine/resources/FileUtils.h"
 
 namespace engine {
 
@@ -63,7 +63,7 @@ Image Image::decode(const void* data, std::size_t size) {
 }
 
 Image Image::load(const std::string& path) {
-    std::vector<std::uint8_t> bytes = readResourceFile(path);
+    std::vector<std::uint8_t> bytes = FileUtils::shared().readBytes(path);
     Image image = decode(bytes.data(), bytes.size());
     if (image.empty()) Log::format("image", "cannot decode image: [%s]", path.c_str());
     return image;

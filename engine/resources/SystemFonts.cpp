@@ -6,7 +6,7 @@
 #include <cctype>
 
 #include "engine/core/Log.h"
-#include "engine/resources/ResourceFile.h"
+#include "engine/resources/FileUtils.h"
 
 namespace engine {
 
@@ -23,7 +23,7 @@ SystemFonts& SystemFonts::shared() {
 }
 
 bool SystemFonts::load(const std::string& path) {
-    std::vector<std::uint8_t> bytes = readResourceFile(path);
+    std::vector<std::uint8_t> bytes = FileUtils::shared().readBytes(path);
     pugi::xml_document document;
     if (bytes.empty() || !document.load_buffer(bytes.data(), bytes.size())) {
         Log::format("font", "cannot read system font table: [%s]", path.c_str());

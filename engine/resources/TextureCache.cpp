@@ -2,7 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/MainQueue.h"
-#include "engine/resources/ResourceFile.h"
+#include "engine/resources/FileUtils.h"
 
 namespace engine {
 
@@ -26,7 +26,7 @@ TextureCache::~TextureCache() {
 }
 
 Texture* TextureCache::addImage(const std::string& path) {
-    std::string key = resolveResourcePath(path);
+    std::string key = FileUtils::shared().fullPath(path);
     if (key.empty()) {
         Log::format("texture", "image file not found: [%s]", path.c_str());
         return nullptr;
@@ -40,7 +40,7 @@ Texture* TextureCache::addImage(const std::string& path) {
 }
 
 void TextureCache::addImageAsync(const std::string& path, Completion done) {
-    std::string key = resolveResourcePath(path);
+    std::string key = FileUtils::shared().fullPath(path);
     if (key.empty() || textures_.count(key)) {
         if (key.empty()) Log::format("texture", "image file not found: [%s]", path.c_str());
         MainQueue::shared().post([this, key, done = std::move(done)] { done(key.empty() ? nullptr : find(key)); });
@@ -92,7 +92,7 @@ void TextureCache::deliver(const std::string& key, Image image) {
 
 Texture* TextureCache::find(const std::string& path) const {
     auto it = textures_.find(path);
-    if (it == textures_.end()) it = textures_.find(resolveResourcePath(path));
+    if (it == textures_.end()) it = textures_.find(FileUtils::shared().fullPath(path));
     return it == textures_.end() ? nullptr : it->second.get();
 }
 
@@ -106,7 +106,7 @@ void TextureCache::removeTexture(Texture* texture) {
 }
 
 void TextureCache::removeTextureForKey(const std::string& path) {
-    if (textures_.erase(path) == 0) textures_.erase(resolveResourcePath(path));
+    if (textures_.erase(path) == 0) textures_.erase(FileUtils::shared().fullPath(path));
 }
 
 void TextureCache::removeUnusedTextures() {

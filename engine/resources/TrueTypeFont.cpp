@@ -8,7 +8,7 @@
 #include <map>
 
 #include "engine/core/Log.h"
-#include "engine/resources/ResourceFile.h"
+#include "engine/resources/FileUtils.h"
 
 namespace engine {
 
@@ -78,7 +78,7 @@ RefPtr<TrueTypeFont> TrueTypeFont::open(const std::string& path, float size) {
         Log::format("font", "bad font size %g for [%s]", size, path.c_str());
         return nullptr;
     }
-    std::string full = resolveResourcePath(path);
+    std::string full = FileUtils::shared().fullPath(path);
     if (full.empty() || !ttfReady()) {
         Log::format("font", "cannot open font: [%s]", path.c_str());
         return nullptr;
@@ -88,7 +88,7 @@ RefPtr<TrueTypeFont> TrueTypeFont::open(const std::string& path, float size) {
 
     std::shared_ptr<const std::vector<std::uint8_t>> bytes = fontFiles()[full].lock();
     if (!bytes) {
-        bytes = std::make_shared<const std::vector<std::uint8_t>>(readResourceFile(full));
+        bytes = std::make_shared<const std::vector<std::uint8_t>>(FileUtils::shared().readBytes(full));
         fontFiles()[full] = bytes;
     }
     if (bytes->empty()) return nullptr;
