@@ -6,6 +6,8 @@
 
 #include "engine/core/Log.h"
 #include "engine/render/GlesBackend.h"
+#include "engine/runtime/Director.h"
+#include "engine/runtime/InputDispatcher.h"
 
 namespace engine {
 
@@ -104,6 +106,9 @@ RefPtr<EglOffscreenView> EglOffscreenView::create(Size frameSize) {
         return nullptr;
     }
     view->renderer_ = std::make_unique<Renderer>(std::make_unique<GlesBackend>(frameBuffer));
+    view->renderer_->setRecreatedHandler([] {
+        Director::instance().getInputDispatcher().dispatchCustomEvent(InputDispatcher::kRendererRecreatedEvent);
+    });
     return view;
 }
 

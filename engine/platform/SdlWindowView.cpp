@@ -4,19 +4,26 @@
 
 #include "engine/core/Log.h"
 #include "engine/render/GlesBackend.h"
+#include "engine/runtime/Director.h"
+#include "engine/runtime/InputDispatcher.h"
 
 namespace engine {
 
 namespace {
 SDL_GLContext makeContext(SDL_Window* window, bool gles) {
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, gles ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK,
+                        gles ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, gles ? 0 : 1);
     return SDL_GL_CreateContext(window);
 }
+
+InputDispatcher& input() { return Director::instance().getInputDispatcher(); }
 }  // namespace
 
 RefPtr<SdlWindowView> SdlWindowView::create(const Options& options) {
+    // Touch screens give finger events; mouse events made up from them would be a second finger.
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         Log::format("view", "no window: %s", SDL_GetError());
         return nullptr;
@@ -65,9 +72,11 @@ RefPtr<SdlWindowView> SdlWindowView::create(const Options& options) {
     SDL_GL_MakeCurrent(view->window_, context);
     if (options.vsync && SDL_GL_SetSwapInterval(1) != 0) Log::write("view", "vsync unavailable");
     view->renderer_ = std::make_unique<Renderer>(std::make_unique<GlesBackend>(0));
+    view->renderer_->setRecreatedHandler(
+        [] { input().dispatchCustomEvent(InputDispatcher::kRendererRecreatedEvent); });
     view->mouse_ = std::make_unique<MouseTouchEmulator>(
         [raw = view.get()](MouseTouchEmulator::Phase phase, const std::vector<MouseTouchEmulator::Finger>& fingers) {
-            if (raw->handlers_.touches) raw->handlers_.touches(phase, fingers);
+            raw->touches(phase, fingers);
         });
     view->mouse_->setFrameSize(view->frameSize());
     return view;
@@ -88,14 +97,50 @@ Size SdlWindowView::frameSize() const {
     return {float(width), float(height)};
 }
 
+bool SdlWindowView::recreateContext() {
+    SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context_));
+    SDL_GLContext context = makeContext(window_, gles_);
+    context_ = context;
+    if (!context) {
+        Log::format("view", "cannot recreate the GL context: %s", SDL_GetError());
+        return false;
+    }
+    SDL_GL_MakeCurrent(window_, context);
+    renderer_->recreateGpuObjects();
+    return true;
+}
+
+void SdlWindowView::touches(MouseTouchEmulator::Phase phase, const std::vector<MouseTouchEmulator::Finger>& fingers) {
+    std::vector<InputDispatcher::TouchPoint> points;
+    points.reserve(fingers.size());
+    for (const auto& finger : fingers) {
+        points.push_back({finger.id, Director::instance().convertFrameToDesign(finger.position)});
+    }
+    switch (phase) {
+        case MouseTouchEmulator::Phase::Began: input().touchesBegan(points); break;
+        case MouseTouchEmulator::Phase::Moved: input().touchesMoved(points); break;
+        case MouseTouchEmulator::Phase::Ended: input().touchesEnded(points); break;
+        case MouseTouchEmulator::Phase::Cancelled: input().touchesCancelled(points); break;
+    }
+}
+
 bool SdlWindowView::pollEvents() {
     // Window coordinates are points; the drawable may have more pixels (high-DPI).
     int windowW = 1, windowH = 1;
     SDL_GetWindowSize(window_, &windowW, &windowH);
-    Size frame = frameSize();
-    auto toFrame = [&](int x, int y) {
-        return Vec2{float(x) * frame.width / float(std::max(1, windowW)),
-                    float(y) * frame.height / float(std::max(1, windowH))};
+    const Size frame = frameSize();
+    auto toFrame = [&](float x, float y) {
+        return Vec2{x * frame.width / float(std::max(1, windowW)), y * frame.height / float(std::max(1, windowH))};
+    };
+    auto finger = [&](const SDL_TouchFingerEvent& event, MouseTouchEmulator::Phase phase) {
+        auto [it, added] = fingers_.try_emplace(event.fingerId, nextFinger_);
+        if (added) ++nextFinger_;
+        if (!added && phase == MouseTouchEmulator::Phase::Began) return;
+        touches(phase, {{it->second, {event.x * frame.width, event.y * frame.height}}});
+        if (phase == MouseTouchEmulator::Phase::Ended || phase == MouseTouchEmulator::Phase::Cancelled) {
+            fingers_.erase(it);
+            if (fingers_.empty()) nextFinger_ = 2;
+        }
     };
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
@@ -105,45 +150,52 @@ bool SdlWindowView::pollEvents() {
                 if (event.window.event == SDL_WINDOWEVENT_MINIMIZED && !minimized_) {
                     minimized_ = true;
                     mouse_->cancel();
-                    if (handlers_.minimized) handlers_.minimized();
+                    if (onMinimized_) onMinimized_();
                 } else if ((event.window.event == SDL_WINDOWEVENT_RESTORED ||
-                            event.window.event == SDL_WINDOWEVENT_SHOWN) && minimized_) {
+                            event.window.event == SDL_WINDOWEVENT_SHOWN) &&
+                           minimized_) {
                     minimized_ = false;
-                    if (handlers_.restored) handlers_.restored();
+                    if (onRestored_) onRestored_();
                 } else if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
                     mouse_->setFrameSize(frame);
-                } else if (event.window.event == SDL_WINDOWEVENT_LEAVE && !(SDL_GetMouseState(nullptr, nullptr) &
-                                                                           SDL_BUTTON_LMASK)) {
-                    mouse_->cancel();
                 }
                 break;
             case SDL_MOUSEBUTTONDOWN:
                 if (event.button.button == SDL_BUTTON_LEFT) {
-                    mouse_->buttonDown(toFrame(event.button.x, event.button.y), (SDL_GetModState() & KMOD_CTRL) != 0);
+                    mouse_->buttonDown(toFrame(float(event.button.x), float(event.button.y)),
+                                       (SDL_GetModState() & KMOD_CTRL) != 0);
                 }
                 break;
             case SDL_MOUSEBUTTONUP:
-                if (event.button.button == SDL_BUTTON_LEFT) mouse_->buttonUp(toFrame(event.button.x, event.button.y));
+                if (event.button.button == SDL_BUTTON_LEFT) {
+                    mouse_->buttonUp(toFrame(float(event.button.x), float(event.button.y)));
+                }
                 break;
             case SDL_MOUSEMOTION: {
-                Vec2 position = toFrame(event.motion.x, event.motion.y);
+                Vec2 position = toFrame(float(event.motion.x), float(event.motion.y));
                 mouse_->motion(position);
-                if (handlers_.pointerMoved) handlers_.pointerMoved(position);
+                input().mouseMoved(Director::instance().convertFrameToDesign(position));
                 break;
             }
             case SDL_MOUSEWHEEL: {
-                int x = 0, y = 0;
-                SDL_GetMouseState(&x, &y);
                 float sign = event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.f : 1.f;
-                if (handlers_.wheel) {
-                    handlers_.wheel({sign * event.wheel.preciseX, sign * event.wheel.preciseY}, toFrame(x, y));
+                input().mouseScrolled({sign * event.wheel.preciseX, sign * event.wheel.preciseY});
+                break;
+            }
+            case SDL_FINGERDOWN: finger(event.tfinger, MouseTouchEmulator::Phase::Began); break;
+            case SDL_FINGERMOTION: finger(event.tfinger, MouseTouchEmulator::Phase::Moved); break;
+            case SDL_FINGERUP: finger(event.tfinger, MouseTouchEmulator::Phase::Ended); break;
+            case SDL_KEYDOWN:
+            case SDL_KEYUP: {
+                KeyCode key = keyCodeFor(event.key.keysym.sym);
+                if (key == KeyCode::None || event.key.repeat) break;
+                if (event.type == SDL_KEYDOWN) {
+                    input().keyPressed(key);
+                } else {
+                    input().keyReleased(key);
                 }
                 break;
             }
-            case SDL_KEYDOWN:
-            case SDL_KEYUP:
-                if (!event.key.repeat && handlers_.key) handlers_.key(event.key.keysym.sym, event.type == SDL_KEYDOWN);
-                break;
             default: break;
         }
     }
@@ -151,5 +203,47 @@ bool SdlWindowView::pollEvents() {
 }
 
 void SdlWindowView::swapBuffers() { SDL_GL_SwapWindow(window_); }
+
+KeyCode SdlWindowView::keyCodeFor(int sdlKey) {
+    if (sdlKey >= SDLK_a && sdlKey <= SDLK_z) return letterKey(char('a' + (sdlKey - SDLK_a)));
+    if (sdlKey >= SDLK_0 && sdlKey <= SDLK_9) return digitKey(sdlKey - SDLK_0);
+    if (sdlKey >= SDLK_KP_1 && sdlKey <= SDLK_KP_9) return digitKey(sdlKey - SDLK_KP_1 + 1);
+    if (sdlKey >= SDLK_F1 && sdlKey <= SDLK_F12) return KeyCode(int(KeyCode::F1) + (sdlKey - SDLK_F1));
+    switch (sdlKey) {
+        case SDLK_KP_0: return KeyCode::Digit0;
+        case SDLK_ESCAPE:
+        case SDLK_AC_BACK: return KeyCode::Back;
+        case SDLK_PAUSE: return KeyCode::Pause;
+        case SDLK_BACKSPACE: return KeyCode::Backspace;
+        case SDLK_TAB: return KeyCode::Tab;
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER: return KeyCode::Enter;
+        case SDLK_DELETE: return KeyCode::Delete;
+        case SDLK_SPACE: return KeyCode::Space;
+        case SDLK_LSHIFT:
+        case SDLK_RSHIFT: return KeyCode::Shift;
+        case SDLK_LCTRL:
+        case SDLK_RCTRL: return KeyCode::Ctrl;
+        case SDLK_LALT:
+        case SDLK_RALT: return KeyCode::Alt;
+        case SDLK_LEFT: return KeyCode::LeftArrow;
+        case SDLK_RIGHT: return KeyCode::RightArrow;
+        case SDLK_UP: return KeyCode::UpArrow;
+        case SDLK_DOWN: return KeyCode::DownArrow;
+        case SDLK_HOME: return KeyCode::Home;
+        case SDLK_END: return KeyCode::End;
+        case SDLK_PAGEUP: return KeyCode::PageUp;
+        case SDLK_PAGEDOWN: return KeyCode::PageDown;
+        case SDLK_INSERT: return KeyCode::Insert;
+        case SDLK_MENU:
+        case SDLK_APPLICATION: return KeyCode::Menu;
+        case SDLK_PLUS:
+        case SDLK_EQUALS:
+        case SDLK_KP_PLUS: return KeyCode::Plus;
+        case SDLK_MINUS:
+        case SDLK_KP_MINUS: return KeyCode::Minus;
+        default: return KeyCode::None;
+    }
+}
 
 }  // namespace engine

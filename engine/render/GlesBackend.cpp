@@ -37,6 +37,8 @@ GlesBackend::~GlesBackend() {
 }
 
 void GlesBackend::contextRecreated() {
+    while (glGetError() != GL_NO_ERROR) {
+    }
     glGenBuffers(1, &vertexBuffer_);
     glGenBuffers(1, &indexBuffer_);
     quadIndexBuffer_ = 0;
@@ -67,6 +69,9 @@ void GlesBackend::forgetState() {
 
 std::uint32_t GlesBackend::createTexture(int width, int height, PixelFormat format, const std::uint8_t* pixels,
                                          bool linear, bool repeat) {
+    // Only this upload's failure counts.
+    while (glGetError() != GL_NO_ERROR) {
+    }
     GLuint texture = 0;
     glGenTextures(1, &texture);
     glBindTexture(GL_TEXTURE_2D, texture);

@@ -281,7 +281,8 @@ Color4B Renderer::quadColor(Color3B color, std::uint8_t opacity, bool premultipl
 
 void Renderer::recreateGpuObjects() {
     backend_->contextRecreated();
-    Texture::forEachLive([](Texture& texture) { texture.dropGpuCopy(); });
+    Texture::forgetAll(*backend_);
+    ShaderProgram::forgetAll(*backend_);
     ShaderCache::shared().reloadAll();
     if (recreatedHandler_) recreatedHandler_();
 }

@@ -1,5 +1,7 @@
 #include "engine/render/ShaderProgram.h"
 
+#include <unordered_set>
+
 #include "engine/core/Log.h"
 #include "engine/resources/FileUtils.h"
 
@@ -7,12 +9,31 @@ namespace engine {
 
 namespace {
 std::string readText(const std::string& path) { return FileUtils::shared().readText(path); }
+
+std::unordered_set<ShaderProgram*>& livePrograms() {
+    static std::unordered_set<ShaderProgram*> programs;
+    return programs;
+}
 }  // namespace
 
 ShaderProgram::ShaderProgram(std::string name, std::string vertexSource, std::string fragmentSource)
-    : name_(std::move(name)), vertexSource_(std::move(vertexSource)), fragmentSource_(std::move(fragmentSource)) {}
+    : name_(std::move(name)), vertexSource_(std::move(vertexSource)), fragmentSource_(std::move(fragmentSource)) {
+    livePrograms().insert(this);
+}
 
-ShaderProgram::~ShaderProgram() { reset(); }
+ShaderProgram::~ShaderProgram() {
+    reset();
+    livePrograms().erase(this);
+}
+
+void ShaderProgram::forgetAll(const RenderBackend& backend) {
+    for (ShaderProgram* program : livePrograms()) {
+        if (program->backendId_ != backend.id()) continue;
+        program->backendId_ = 0;
+        program->handle_ = 0;
+        program->updateUniforms();
+    }
+}
 
 RefPtr<ShaderProgram> ShaderProgram::createWithSources(std::string name, std::string vertexSource,
                                                        std::string fragmentSource) {

@@ -66,6 +66,9 @@ public:
     // For the renderer: the linked program on `backend` with its uniforms applied; 0 when it
     // cannot be built there.
     std::uint32_t use(RenderBackend& backend);
+    // The context holding every program of `backend` is gone: their handles are forgotten
+    // without being deleted, and each links again when next used.
+    static void forgetAll(const RenderBackend& backend);
 
 private:
     struct Uniform {

@@ -96,10 +96,10 @@ void Texture::dropGpuCopy() {
     target_ = 0;
 }
 
-std::size_t Texture::liveCount() { return liveTextures().size(); }
-
-void Texture::forEachLive(void (*visit)(Texture&)) {
-    for (Texture* texture : liveTextures()) visit(*texture);
+void Texture::forgetAll(const RenderBackend& backend) {
+    for (Texture* texture : liveTextures()) {
+        if (texture->backendId_ == backend.id()) texture->dropGpuCopy();
+    }
 }
 
 void Texture::releaseGpu() {

@@ -61,9 +61,8 @@ public:
     bool isUploadedTo(const RenderBackend& backend) const { return backendId_ == backend.id() && handle_ != 0; }
     // Forgets the GPU copy without deleting it (the context that held it is gone).
     void dropGpuCopy();
-    // Number of textures alive, and a walk over them (context loss marks all of them).
-    static std::size_t liveCount();
-    static void forEachLive(void (*visit)(Texture&));
+    // The same for every texture uploaded to `backend`.
+    static void forgetAll(const RenderBackend& backend);
 
 private:
     void releaseGpu();
