@@ -130,7 +130,8 @@ void EglOffscreenView::makeCurrent() {
     eglMakeCurrent(display().display, EGL_NO_SURFACE, EGL_NO_SURFACE, static_cast<EGLContext>(context_));
 }
 
-void EglOffscreenView::swapBuffers() { glFlush(); }
+// Nothing is presented; waiting for the GPU here makes a frame complete when the loop moves on.
+void EglOffscreenView::swapBuffers() { glFinish(); }
 
 Image EglOffscreenView::readPixels() {
     int width = std::max(1, int(frameSize_.width)), height = std::max(1, int(frameSize_.height));
