@@ -195,3 +195,64 @@ TEST_F(SceneScreenshotTest, RenderTargetDrawingsAddUpUntilCleared) {
     EXPECT_TRUE(near(at(16, 32), {0, 255, 0, 255}));
     EXPECT_TRUE(near(at(48, 32), {0, 255, 0, 255}));
 }
+
+TEST_F(SceneScreenshotTest, CascadedOpacityAndColourReachChildrenAtDrawTime) {
+    RefPtr<Texture> white = solid({255, 255, 255, 255});
+    Node* group = Node::create();
+    group->setCascadeOpacityEnabled(true);
+    group->setCascadeColorEnabled(true);
+    scene_->addChild(group);
+    Sprite* child = Sprite::createWithTexture(white.get());
+    child->setPosition(32, 32);
+    child->setScale(2);
+    group->addChild(child);
+    group->setOpacity(128);
+    group->setColor({255, 0, 0});
+    shoot();
+    EXPECT_TRUE(near(at(32, 32), {128, 0, 40, 255})) << "half-transparent red over the background" << at(32, 32);
+}
+
+TEST_F(SceneScreenshotTest, FadeTransitionDarkensOutAndBackIn) {
+    director().mainLoop(1.f / 60);
+    Scene* next = Scene::create();
+    next->addChild(LayerColor::create({0, 200, 0, 255}));
+    director().pushSceneWithFade(next, 1.0f);
+    auto run = [&](float seconds) {
+        for (int i = 0; i < int(seconds * 60 + 0.5f); ++i) director().mainLoop(1.f / 60);
+        frame_ = view_->readPixels();
+    };
+    run(0.25f);
+    Color4B quarter = at(32, 32);
+    EXPECT_NEAR(quarter.b, 40, 6) << "the old scene half hidden by the black curtain" << quarter;
+    run(0.5f);
+    Color4B threeQuarters = at(32, 32);
+    EXPECT_NEAR(threeQuarters.g, 100, 8) << "the new scene half out of the curtain" << threeQuarters;
+    run(0.5f);
+    EXPECT_TRUE(near(at(32, 32), {0, 200, 0, 255})) << at(32, 32);
+    EXPECT_EQ(director().getRunningScene(), next);
+}
+
+TEST_F(SceneScreenshotTest, RotatedFramesShowUpright) {
+    // A 4 x 2 picture of four coloured quarters, stored turned clockwise as a 2 x 4 texture.
+    const Color4B quarters[2][2] = {{{255, 0, 0, 255}, {0, 255, 0, 255}}, {{0, 0, 255, 255}, {255, 255, 255, 255}}};
+    Image stored(2, 4);
+    for (int sy = 0; sy < 4; ++sy) {
+        for (int sx = 0; sx < 2; ++sx) {
+            int x = sy, y = 1 - sx;  // the picture pixel that lands at (sx, sy)
+            stored.setPixel(sx, sy, quarters[y][x / 2]);
+        }
+    }
+    RefPtr<Texture> texture = Texture::fromImage(stored);
+    texture->setSampling(false, false);
+    auto frame = makeRef<SpriteFrame>(texture, Rect{0, 0, 4, 2}, true);
+    Sprite* sprite = Sprite::createWithSpriteFrame(frame.get());
+    sprite->setPosition(32, 32);
+    sprite->setScale(8);  // 32 x 16 design units
+    scene_->addChild(sprite);
+    EXPECT_EQ(sprite->getContentSize(), (Size{4, 2}));
+    shoot();
+    EXPECT_TRUE(near(at(20, 36), quarters[0][0])) << "top-left" << at(20, 36);
+    EXPECT_TRUE(near(at(44, 36), quarters[0][1])) << "top-right" << at(44, 36);
+    EXPECT_TRUE(near(at(20, 28), quarters[1][0])) << "bottom-left" << at(20, 28);
+    EXPECT_TRUE(near(at(44, 28), quarters[1][1])) << "bottom-right" << at(44, 28);
+}
