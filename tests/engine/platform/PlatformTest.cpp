@@ -140,6 +140,32 @@ TEST_F(SdlWindowViewTest, WindowEventsReachTheInputDispatcherInDesignUnits) {
     EXPECT_EQ(int(KeyCode::Back), 6);
 }
 
+TEST_F(SdlWindowViewTest, MinimiseAndRestoreAreReportedOnce) {
+    int minimized = 0, restored = 0;
+    view_->setOnMinimized([&] { ++minimized; });
+    view_->setOnRestored([&] { ++restored; });
+    auto windowEvent = [](SDL_WindowEventID id) {
+        SDL_Event event{};
+        event.type = SDL_WINDOWEVENT;
+        event.window.event = id;
+        return event;
+    };
+    push(windowEvent(SDL_WINDOWEVENT_MINIMIZED));
+    push(windowEvent(SDL_WINDOWEVENT_MINIMIZED));
+    view_->pollEvents();
+    EXPECT_TRUE(view_->isMinimized());
+    push(windowEvent(SDL_WINDOWEVENT_RESTORED));
+    view_->pollEvents();
+    EXPECT_FALSE(view_->isMinimized());
+    EXPECT_EQ(minimized, 1);
+    EXPECT_EQ(restored, 1);
+
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    push(quit);
+    EXPECT_FALSE(view_->pollEvents()) << "closing the window ends the loop";
+}
+
 TEST(SdlKeyCodes, MapToTheGamesCodes) {
     EXPECT_EQ(SdlWindowView::keyCodeFor(SDLK_AC_BACK), KeyCode::Back);
     EXPECT_EQ(SdlWindowView::keyCodeFor(SDLK_a), KeyCode::A);
