@@ -108,6 +108,11 @@ void Renderer::endFrame() {
     lastStats_ = stats_;
     inFrame_ = false;
     queueStack_.clear();
+    retained_.clear();
+}
+
+void Renderer::retainUntilDrawn(Ref* object) {
+    if (object) retained_.emplace_back(object);
 }
 
 void Renderer::addCommand(Queue& queue, Command command) {
@@ -230,7 +235,10 @@ void Renderer::endTarget() {
     }
     FrameStats stats;
     execute(queues_[index], stats);
-    if (queueStack_.empty()) queuesInUse_ = 1;
+    if (queueStack_.empty()) {
+        queuesInUse_ = 1;
+        retained_.clear();
+    }
 }
 
 void Renderer::clearTarget(Texture* target, Color4F color) {

@@ -10,6 +10,7 @@
 #include "engine/core/BlendFunc.h"
 #include "engine/core/Color.h"
 #include "engine/core/Geometry.h"
+#include "engine/core/Ref.h"
 #include "engine/core/RefPtr.h"
 #include "engine/render/RenderBackend.h"
 
@@ -91,6 +92,9 @@ public:
     void endTarget();
     // A pass that only clears.
     void clearTarget(Texture* target, Color4F color);
+    // Holds `object` until what was submitted so far has been drawn: for nodes drawn once into a
+    // target and then let go, whose textures the queued commands still point at.
+    void retainUntilDrawn(Ref* object);
 
     // The quad of `local` (node space) through `world`, in one colour, texture coordinates 0..1.
     static Quad makeQuad(const AffineTransform& world, const Rect& local, Color4B color);
@@ -156,6 +160,7 @@ private:
     std::vector<std::uint16_t> batchIndices_;
     std::vector<std::uint32_t> order_;
     std::vector<PixelRect> scissors_;
+    std::vector<RefPtr<Ref>> retained_;
     FrameStats stats_;
     FrameStats lastStats_;
 };

@@ -25,12 +25,63 @@ Image::Image(int width, int height, Color4B fill)
 namespace {
 enum class Format { Unknown, Png, Jpeg };
 
+// Larger pictures are refused before decoding: a few header bytes must not make us allocate
+// gigabytes. No GPU takes textures past 16384 texels a side anyway.
+constexpr std::uint32_t kMaxSide = 16384;
+constexpr std::uint64_t kMaxPixels = 64ull << 20;
+
+bool sizeAllowed(std::uint32_t width, std::uint32_t height) {
+    return width > 0 && height > 0 && width <= kMaxSide && height <= kMaxSide &&
+           std::uint64_t(width) * height <= kMaxPixels;
+}
+
+std::uint32_t bigEndian(const std::uint8_t* p, int bytes) {
+    std::uint32_t value = 0;
+    for (int i = 0; i < bytes; ++i) value = value << 8 | p[i];
+    return value;
+}
+
+// The frame size from a JPEG's start-of-frame segment; false when there is none.
+bool jpegSize(const std::uint8_t* bytes, std::size_t size, std::uint32_t& width, std::uint32_t& height) {
+    std::size_t pos = 2;
+    while (pos + 4 <= size) {
+        if (bytes[pos] != 0xFF) return false;
+        std::uint8_t marker = bytes[pos + 1];
+        if (marker == 0xFF) {
+            ++pos;
+            continue;
+        }
+        if (marker == 0xD8 || marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) {
+            pos += 2;
+            continue;
+        }
+        std::uint32_t length = bigEndian(bytes + pos + 2, 2);
+        bool startOfFrame = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+        if (startOfFrame) {
+            if (length < 7 || pos + 9 > size) return false;
+            height = bigEndian(bytes + pos + 5, 2);
+            width = bigEndian(bytes + pos + 7, 2);
+            return true;
+        }
+        if (length < 2) return false;
+        pos += 2 + length;
+    }
+    return false;
+}
+
 // Only PNG and JPEG are content formats. A PNG must open with its IHDR chunk: libpng spends
 // seconds on some damaged headers before it gives up, so those are turned away here.
 Format sniff(const std::uint8_t* bytes, std::size_t size) {
     static const std::uint8_t png[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R'};
-    if (size >= 33 && std::memcmp(bytes, png, sizeof png) == 0) return Format::Png;
-    if (size >= 4 && bytes[0] == 0xFF && bytes[1] == 0xD8 && bytes[2] == 0xFF) return Format::Jpeg;
+    std::uint32_t width = 0, height = 0;
+    if (size >= 33 && std::memcmp(bytes, png, sizeof png) == 0) {
+        width = bigEndian(bytes + 16, 4);
+        height = bigEndian(bytes + 20, 4);
+        return sizeAllowed(width, height) ? Format::Png : Format::Unknown;
+    }
+    if (size >= 4 && bytes[0] == 0xFF && bytes[1] == 0xD8 && bytes[2] == 0xFF) {
+        return jpegSize(bytes, size, width, height) && sizeAllowed(width, height) ? Format::Jpeg : Format::Unknown;
+    }
     return Format::Unknown;
 }
 }  // namespace

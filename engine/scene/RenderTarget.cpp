@@ -45,6 +45,7 @@ void RenderTarget::draw(Renderer& renderer, const AffineTransform&) {
             renderer.clearTarget(request.color);
         } else if (request.node) {
             request.node->visit(renderer, AffineTransform::identity(), true);
+            renderer.retainUntilDrawn(request.node.get());
         }
     }
     renderer.endTarget();

@@ -69,6 +69,19 @@ TEST_F(TextureCacheTest, ImagesDecodeFromPngAndJpegAndFailCleanly) {
     std::vector<std::uint8_t> cut = readBytes(dir_ / "a.png");
     cut.resize(cut.size() / 2);
     EXPECT_TRUE(Image::decode(cut.data(), cut.size()).empty()) << "truncated";
+
+    // Headers that claim huge pictures are refused before anything is allocated.
+    std::vector<std::uint8_t> huge = readBytes(dir_ / "a.png");
+    huge[16] = huge[17] = 0x7F;  // width > 2^30
+    EXPECT_TRUE(Image::decode(huge.data(), huge.size()).empty());
+    std::vector<std::uint8_t> wide = readBytes(std::string(DECKGUARD_TEST_DATA_DIR) + "/images/two_halves.jpg");
+    for (std::size_t i = 0; i + 8 < wide.size(); ++i) {
+        if (wide[i] == 0xFF && wide[i + 1] == 0xC0) {
+            wide[i + 5] = wide[i + 6] = wide[i + 7] = wide[i + 8] = 0xFF;  // 65535 x 65535
+            break;
+        }
+    }
+    EXPECT_TRUE(Image::decode(wide.data(), wide.size()).empty());
     EXPECT_TRUE(Image::decode(nullptr, 0).empty());
     EXPECT_TRUE(Image::load((dir_ / "missing.png").string()).empty());
 }

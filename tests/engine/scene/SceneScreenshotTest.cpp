@@ -194,6 +194,18 @@ TEST_F(SceneScreenshotTest, RenderTargetDrawingsAddUpUntilCleared) {
     shoot();
     EXPECT_TRUE(near(at(16, 32), {0, 255, 0, 255}));
     EXPECT_TRUE(near(at(48, 32), {0, 255, 0, 255}));
+
+    // A node handed over and let go at once still draws: its texture lives until the pass is drawn.
+    {
+        RefPtr<Texture> red = solid({255, 0, 0, 255});
+        Sprite* once = Sprite::createWithTexture(red.get());
+        once->setPosition(48, 32);
+        once->setScale(2);
+        target->drawNode(once);
+    }
+    ReleasePool::current().drain();
+    shoot();
+    EXPECT_TRUE(near(at(48, 32), {255, 0, 0, 255})) << at(48, 32);
 }
 
 TEST_F(SceneScreenshotTest, CascadedOpacityAndColourReachChildrenAtDrawTime) {
