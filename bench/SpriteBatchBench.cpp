@@ -120,7 +120,8 @@ void BM_SpriteBatchFloor(benchmark::State& state) {
     }
     const float mvp[16] = {2 / kWidth, 0, 0, 0, 0, 2 / kHeight, 0, 0, 0, 0, -1, 0, -1, -1, 0, 1};
     const std::uint32_t program = ShaderCache::shared().defaultProgram()->use(backend);
-    const std::uint32_t textures[2] = {scene.atlas(0)->gpuHandle(backend), scene.atlas(1)->gpuHandle(backend)};
+    const std::uint32_t textures[2] = {scene.atlas(0)->gpuHandle(backend),
+                                       scene.atlas(1)->gpuHandle(backend)};
     for (auto _ : state) {
         backend.beginFrame();
         backend.bindTarget(0, {0, 0, int(kWidth), int(kHeight)});

@@ -52,8 +52,8 @@ EGLContext createContext(std::string& failure) {
         return EGL_NO_CONTEXT;
     }
     const EGLint attributes[] = {EGL_CONTEXT_CLIENT_VERSION, 2, EGL_NONE};
-    EGLContext context = eglCreateContext(d.display, d.config ? d.config : EGLConfig(nullptr), EGL_NO_CONTEXT,
-                                          attributes);
+    EGLContext context =
+        eglCreateContext(d.display, d.config ? d.config : EGLConfig(nullptr), EGL_NO_CONTEXT, attributes);
     if (context == EGL_NO_CONTEXT) {
         failure = "cannot create an OpenGL ES 2 context";
         return EGL_NO_CONTEXT;
@@ -107,7 +107,8 @@ RefPtr<EglOffscreenView> EglOffscreenView::create(Size frameSize) {
     }
     view->renderer_ = std::make_unique<Renderer>(std::make_unique<GlesBackend>(frameBuffer));
     view->renderer_->setRecreatedHandler([] {
-        Director::instance().getInputDispatcher().dispatchCustomEvent(InputDispatcher::kRendererRecreatedEvent);
+        Director::instance().getInputDispatcher().dispatchCustomEvent(
+            InputDispatcher::kRendererRecreatedEvent);
     });
     return view;
 }
@@ -131,7 +132,9 @@ void EglOffscreenView::makeCurrent() {
 }
 
 // Nothing is presented; waiting for the GPU here makes a frame complete when the loop moves on.
-void EglOffscreenView::swapBuffers() { glFinish(); }
+void EglOffscreenView::swapBuffers() {
+    glFinish();
+}
 
 Image EglOffscreenView::readPixels() {
     int width = std::max(1, int(frameSize_.width)), height = std::max(1, int(frameSize_.height));

@@ -18,7 +18,9 @@ SDL_GLContext makeContext(SDL_Window* window, bool gles) {
     return SDL_GL_CreateContext(window);
 }
 
-InputDispatcher& input() { return Director::instance().getInputDispatcher(); }
+InputDispatcher& input() {
+    return Director::instance().getInputDispatcher();
+}
 }  // namespace
 
 RefPtr<SdlWindowView> SdlWindowView::create(const Options& options) {
@@ -75,7 +77,8 @@ RefPtr<SdlWindowView> SdlWindowView::create(const Options& options) {
     view->renderer_->setRecreatedHandler(
         [] { input().dispatchCustomEvent(InputDispatcher::kRendererRecreatedEvent); });
     view->mouse_ = std::make_unique<MouseTouchEmulator>(
-        [raw = view.get()](MouseTouchEmulator::Phase phase, const std::vector<MouseTouchEmulator::Finger>& fingers) {
+        [raw = view.get()](MouseTouchEmulator::Phase phase,
+                           const std::vector<MouseTouchEmulator::Finger>& fingers) {
             raw->touches(phase, fingers);
         });
     view->mouse_->setFrameSize(view->frameSize());
@@ -110,17 +113,26 @@ bool SdlWindowView::recreateContext() {
     return true;
 }
 
-void SdlWindowView::touches(MouseTouchEmulator::Phase phase, const std::vector<MouseTouchEmulator::Finger>& fingers) {
+void SdlWindowView::touches(MouseTouchEmulator::Phase phase,
+                            const std::vector<MouseTouchEmulator::Finger>& fingers) {
     std::vector<InputDispatcher::TouchPoint> points;
     points.reserve(fingers.size());
     for (const auto& finger : fingers) {
         points.push_back({finger.id, Director::instance().convertFrameToDesign(finger.position)});
     }
     switch (phase) {
-        case MouseTouchEmulator::Phase::Began: input().touchesBegan(points); break;
-        case MouseTouchEmulator::Phase::Moved: input().touchesMoved(points); break;
-        case MouseTouchEmulator::Phase::Ended: input().touchesEnded(points); break;
-        case MouseTouchEmulator::Phase::Cancelled: input().touchesCancelled(points); break;
+        case MouseTouchEmulator::Phase::Began:
+            input().touchesBegan(points);
+            break;
+        case MouseTouchEmulator::Phase::Moved:
+            input().touchesMoved(points);
+            break;
+        case MouseTouchEmulator::Phase::Ended:
+            input().touchesEnded(points);
+            break;
+        case MouseTouchEmulator::Phase::Cancelled:
+            input().touchesCancelled(points);
+            break;
     }
 }
 
@@ -130,7 +142,8 @@ bool SdlWindowView::pollEvents() {
     SDL_GetWindowSize(window_, &windowW, &windowH);
     const Size frame = frameSize();
     auto toFrame = [&](float x, float y) {
-        return Vec2{x * frame.width / float(std::max(1, windowW)), y * frame.height / float(std::max(1, windowH))};
+        return Vec2{x * frame.width / float(std::max(1, windowW)),
+                    y * frame.height / float(std::max(1, windowH))};
     };
     auto finger = [&](const SDL_TouchFingerEvent& event, MouseTouchEmulator::Phase phase) {
         auto [it, added] = fingers_.try_emplace(event.fingerId, nextFinger_);
@@ -145,7 +158,9 @@ bool SdlWindowView::pollEvents() {
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
         switch (event.type) {
-            case SDL_QUIT: closed_ = true; break;
+            case SDL_QUIT:
+                closed_ = true;
+                break;
             case SDL_WINDOWEVENT:
                 if (event.window.event == SDL_WINDOWEVENT_MINIMIZED && !minimized_) {
                     minimized_ = true;
@@ -182,9 +197,15 @@ bool SdlWindowView::pollEvents() {
                 input().mouseScrolled({sign * event.wheel.preciseX, sign * event.wheel.preciseY});
                 break;
             }
-            case SDL_FINGERDOWN: finger(event.tfinger, MouseTouchEmulator::Phase::Began); break;
-            case SDL_FINGERMOTION: finger(event.tfinger, MouseTouchEmulator::Phase::Moved); break;
-            case SDL_FINGERUP: finger(event.tfinger, MouseTouchEmulator::Phase::Ended); break;
+            case SDL_FINGERDOWN:
+                finger(event.tfinger, MouseTouchEmulator::Phase::Began);
+                break;
+            case SDL_FINGERMOTION:
+                finger(event.tfinger, MouseTouchEmulator::Phase::Moved);
+                break;
+            case SDL_FINGERUP:
+                finger(event.tfinger, MouseTouchEmulator::Phase::Ended);
+                break;
             case SDL_KEYDOWN:
             case SDL_KEYUP: {
                 KeyCode key = keyCodeFor(event.key.keysym.sym);
@@ -196,13 +217,16 @@ bool SdlWindowView::pollEvents() {
                 }
                 break;
             }
-            default: break;
+            default:
+                break;
         }
     }
     return !closed_;
 }
 
-void SdlWindowView::swapBuffers() { SDL_GL_SwapWindow(window_); }
+void SdlWindowView::swapBuffers() {
+    SDL_GL_SwapWindow(window_);
+}
 
 KeyCode SdlWindowView::keyCodeFor(int sdlKey) {
     if (sdlKey >= SDLK_a && sdlKey <= SDLK_z) return letterKey(char('a' + (sdlKey - SDLK_a)));
@@ -210,39 +234,63 @@ KeyCode SdlWindowView::keyCodeFor(int sdlKey) {
     if (sdlKey >= SDLK_KP_1 && sdlKey <= SDLK_KP_9) return digitKey(sdlKey - SDLK_KP_1 + 1);
     if (sdlKey >= SDLK_F1 && sdlKey <= SDLK_F12) return KeyCode(int(KeyCode::F1) + (sdlKey - SDLK_F1));
     switch (sdlKey) {
-        case SDLK_KP_0: return KeyCode::Digit0;
+        case SDLK_KP_0:
+            return KeyCode::Digit0;
         case SDLK_ESCAPE:
-        case SDLK_AC_BACK: return KeyCode::Back;
-        case SDLK_PAUSE: return KeyCode::Pause;
-        case SDLK_BACKSPACE: return KeyCode::Backspace;
-        case SDLK_TAB: return KeyCode::Tab;
+        case SDLK_AC_BACK:
+            return KeyCode::Back;
+        case SDLK_PAUSE:
+            return KeyCode::Pause;
+        case SDLK_BACKSPACE:
+            return KeyCode::Backspace;
+        case SDLK_TAB:
+            return KeyCode::Tab;
         case SDLK_RETURN:
-        case SDLK_KP_ENTER: return KeyCode::Enter;
-        case SDLK_DELETE: return KeyCode::Delete;
-        case SDLK_SPACE: return KeyCode::Space;
+        case SDLK_KP_ENTER:
+            return KeyCode::Enter;
+        case SDLK_DELETE:
+            return KeyCode::Delete;
+        case SDLK_SPACE:
+            return KeyCode::Space;
         case SDLK_LSHIFT:
-        case SDLK_RSHIFT: return KeyCode::Shift;
+        case SDLK_RSHIFT:
+            return KeyCode::Shift;
         case SDLK_LCTRL:
-        case SDLK_RCTRL: return KeyCode::Ctrl;
+        case SDLK_RCTRL:
+            return KeyCode::Ctrl;
         case SDLK_LALT:
-        case SDLK_RALT: return KeyCode::Alt;
-        case SDLK_LEFT: return KeyCode::LeftArrow;
-        case SDLK_RIGHT: return KeyCode::RightArrow;
-        case SDLK_UP: return KeyCode::UpArrow;
-        case SDLK_DOWN: return KeyCode::DownArrow;
-        case SDLK_HOME: return KeyCode::Home;
-        case SDLK_END: return KeyCode::End;
-        case SDLK_PAGEUP: return KeyCode::PageUp;
-        case SDLK_PAGEDOWN: return KeyCode::PageDown;
-        case SDLK_INSERT: return KeyCode::Insert;
+        case SDLK_RALT:
+            return KeyCode::Alt;
+        case SDLK_LEFT:
+            return KeyCode::LeftArrow;
+        case SDLK_RIGHT:
+            return KeyCode::RightArrow;
+        case SDLK_UP:
+            return KeyCode::UpArrow;
+        case SDLK_DOWN:
+            return KeyCode::DownArrow;
+        case SDLK_HOME:
+            return KeyCode::Home;
+        case SDLK_END:
+            return KeyCode::End;
+        case SDLK_PAGEUP:
+            return KeyCode::PageUp;
+        case SDLK_PAGEDOWN:
+            return KeyCode::PageDown;
+        case SDLK_INSERT:
+            return KeyCode::Insert;
         case SDLK_MENU:
-        case SDLK_APPLICATION: return KeyCode::Menu;
+        case SDLK_APPLICATION:
+            return KeyCode::Menu;
         case SDLK_PLUS:
         case SDLK_EQUALS:
-        case SDLK_KP_PLUS: return KeyCode::Plus;
+        case SDLK_KP_PLUS:
+            return KeyCode::Plus;
         case SDLK_MINUS:
-        case SDLK_KP_MINUS: return KeyCode::Minus;
-        default: return KeyCode::None;
+        case SDLK_KP_MINUS:
+            return KeyCode::Minus;
+        default:
+            return KeyCode::None;
     }
 }
 

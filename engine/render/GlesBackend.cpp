@@ -22,13 +22,16 @@ GLuint compile(GLenum kind, const std::string& source, std::string& errorLog) {
     glGetShaderiv(shader, GL_INFO_LOG_LENGTH, &length);
     std::string log(std::size_t(length > 0 ? length : 1), '\0');
     glGetShaderInfoLog(shader, GLsizei(log.size()), nullptr, log.data());
-    errorLog += (kind == GL_VERTEX_SHADER ? "vertex shader: " : "fragment shader: ") + std::string(log.c_str());
+    errorLog +=
+        (kind == GL_VERTEX_SHADER ? "vertex shader: " : "fragment shader: ") + std::string(log.c_str());
     glDeleteShader(shader);
     return 0;
 }
 }  // namespace
 
-GlesBackend::GlesBackend(unsigned frameBuffer) : frameBuffer_(frameBuffer) { contextRecreated(); }
+GlesBackend::GlesBackend(unsigned frameBuffer) : frameBuffer_(frameBuffer) {
+    contextRecreated();
+}
 
 GlesBackend::~GlesBackend() {
     if (vertexBuffer_) glDeleteBuffers(1, &vertexBuffer_);
@@ -67,8 +70,8 @@ void GlesBackend::forgetState() {
     glDisable(GL_SCISSOR_TEST);
 }
 
-std::uint32_t GlesBackend::createTexture(int width, int height, PixelFormat format, const std::uint8_t* pixels,
-                                         bool linear, bool repeat) {
+std::uint32_t GlesBackend::createTexture(int width, int height, PixelFormat format,
+                                         const std::uint8_t* pixels, bool linear, bool repeat) {
     // Only this upload's failure counts.
     while (glGetError() != GL_NO_ERROR) {
     }
@@ -82,7 +85,8 @@ std::uint32_t GlesBackend::createTexture(int width, int height, PixelFormat form
             packed.resize(std::size_t(width) * height);
             for (std::size_t i = 0; i < packed.size(); ++i) {
                 const std::uint8_t* p = pixels + i * 4;
-                packed[i] = std::uint16_t((p[0] >> 4) << 12 | (p[1] >> 4) << 8 | (p[2] >> 4) << 4 | (p[3] >> 4));
+                packed[i] =
+                    std::uint16_t((p[0] >> 4) << 12 | (p[1] >> 4) << 8 | (p[2] >> 4) << 4 | (p[3] >> 4));
             }
         }
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_SHORT_4_4_4_4,
@@ -167,10 +171,18 @@ int GlesBackend::uniformLocation(std::uint32_t program, const char* name) {
 void GlesBackend::setUniform(std::uint32_t program, int location, UniformType type, const float* v) {
     useProgram(program);
     switch (type) {
-        case UniformType::Int: glUniform1i(location, GLint(v[0])); break;
-        case UniformType::Float: glUniform1f(location, v[0]); break;
-        case UniformType::Vec2: glUniform2f(location, v[0], v[1]); break;
-        case UniformType::Vec4: glUniform4f(location, v[0], v[1], v[2], v[3]); break;
+        case UniformType::Int:
+            glUniform1i(location, GLint(v[0]));
+            break;
+        case UniformType::Float:
+            glUniform1f(location, v[0]);
+            break;
+        case UniformType::Vec2:
+            glUniform2f(location, v[0], v[1]);
+            break;
+        case UniformType::Vec4:
+            glUniform4f(location, v[0], v[1], v[2], v[3]);
+            break;
     }
 }
 
@@ -255,7 +267,8 @@ void GlesBackend::draw(std::uint32_t program, std::uint32_t texture, BlendFunc b
     }
     glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
     glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertexCount * sizeof(Vertex)), vertices, GL_STREAM_DRAW);
-    const bool fixedQuads = quadIndices_ && indices >= quadIndices_ && indices + indexCount <= quadIndices_ + quadIndexCount_;
+    const bool fixedQuads =
+        quadIndices_ && indices >= quadIndices_ && indices + indexCount <= quadIndices_ + quadIndexCount_;
     if (fixedQuads) {
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, quadIndexBuffer_);
     } else {
@@ -272,8 +285,9 @@ void GlesBackend::draw(std::uint32_t program, std::uint32_t texture, BlendFunc b
                           reinterpret_cast<const void*>(offsetof(Vertex, u)));
     glVertexAttribPointer(ShaderProgram::kColorSlot, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex),
                           reinterpret_cast<const void*>(offsetof(Vertex, color)));
-    const void* first = fixedQuads ? reinterpret_cast<const void*>((indices - quadIndices_) * sizeof(std::uint16_t))
-                                   : nullptr;
+    const void* first = fixedQuads
+                            ? reinterpret_cast<const void*>((indices - quadIndices_) * sizeof(std::uint16_t))
+                            : nullptr;
     glDrawElements(GL_TRIANGLES, GLsizei(indexCount), GL_UNSIGNED_SHORT, first);
 }
 

@@ -38,7 +38,9 @@ int NullBackend::uniformLocation(std::uint32_t, const char* name) {
     return hash;
 }
 
-std::uint32_t NullBackend::createTarget(std::uint32_t texture, int, int) { return texture ? nextHandle_++ : 0; }
+std::uint32_t NullBackend::createTarget(std::uint32_t texture, int, int) {
+    return texture ? nextHandle_++ : 0;
+}
 
 void NullBackend::bindTarget(std::uint32_t target, PixelRect) {
     boundTarget_ = target;
@@ -56,7 +58,8 @@ void NullBackend::draw(std::uint32_t program, std::uint32_t texture, BlendFunc b
     ++counters_.drawCalls;
     counters_.vertices += vertexCount;
     counters_.indices += indexCount;
-    drawCalls_.push_back({program, texture, boundTarget_, blend, scissored_, scissor_, vertexCount, indexCount});
+    drawCalls_.push_back(
+        {program, texture, boundTarget_, blend, scissored_, scissor_, vertexCount, indexCount});
     lastVertices_.assign(vertices, vertices + vertexCount);
 }
 

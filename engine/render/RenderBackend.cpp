@@ -13,7 +13,9 @@ std::unordered_map<std::uint64_t, RenderBackend*>& living() {
 RenderBackend* activeBackend = nullptr;
 }  // namespace
 
-RenderBackend::RenderBackend() : id_(nextBackendId++) { living()[id_] = this; }
+RenderBackend::RenderBackend() : id_(nextBackendId++) {
+    living()[id_] = this;
+}
 
 RenderBackend::~RenderBackend() {
     living().erase(id_);
@@ -25,8 +27,12 @@ RenderBackend* RenderBackend::find(std::uint64_t id) {
     return it == living().end() ? nullptr : it->second;
 }
 
-RenderBackend* RenderBackend::active() { return activeBackend; }
+RenderBackend* RenderBackend::active() {
+    return activeBackend;
+}
 
-void RenderBackend::setActive(RenderBackend* backend) { activeBackend = backend; }
+void RenderBackend::setActive(RenderBackend* backend) {
+    activeBackend = backend;
+}
 
 }  // namespace engine

@@ -137,7 +137,8 @@ void Renderer::drawQuads(const Quad* quads, std::size_t count, const Material& m
         if (!queue.commands.empty()) {
             Command& last = queue.commands.back();
             if (last.kind == Kind::Draw && last.quads && last.z == globalZ &&
-                last.firstVertex + last.vertexCount == first && last.vertexCount + chunk * 4 <= kMaxBatchVertices &&
+                last.firstVertex + last.vertexCount == first &&
+                last.vertexCount + chunk * 4 <= kMaxBatchVertices &&
                 last.material.texture == material.texture && last.material.blend == material.blend &&
                 last.material.program == material.program) {
                 last.vertexCount += std::uint32_t(chunk * 4);
@@ -325,7 +326,8 @@ void Renderer::execute(Queue& queue, FrameStats& stats) {
         PixelRect viewport{int(std::lround(viewport_.origin.x)), int(std::lround(viewport_.origin.y)),
                            int(std::lround(viewport_.size.width)), int(std::lround(viewport_.size.height))};
         backend_->bindTarget(0, viewport);
-        float dw = designSize_.width > 0 ? designSize_.width : 1, dh = designSize_.height > 0 ? designSize_.height : 1;
+        float dw = designSize_.width > 0 ? designSize_.width : 1,
+              dh = designSize_.height > 0 ? designSize_.height : 1;
         ortho(dw, dh, mvp);
         scaleX = viewport_.size.width / dw;
         scaleY = viewport_.size.height / dh;
@@ -355,7 +357,8 @@ void Renderer::execute(Queue& queue, FrameStats& stats) {
                 Texture* texture = command.material.texture;
                 std::uint32_t textureHandle = texture ? texture->gpuHandle(*backend_) : whiteHandle;
                 if (!textureHandle) textureHandle = whiteHandle;
-                ShaderProgram* program = command.material.program ? command.material.program : fallbackProgram;
+                ShaderProgram* program =
+                    command.material.program ? command.material.program : fallbackProgram;
                 std::uint32_t programHandle = program->use(*backend_);
                 if (!programHandle) programHandle = fallbackProgram->use(*backend_);
                 if (!programHandle) break;
@@ -388,7 +391,8 @@ void Renderer::execute(Queue& queue, FrameStats& stats) {
                     if (command.quads) {
                         for (std::size_t q = 0; q < command.vertexCount / 4; ++q) {
                             const std::uint16_t* pattern = &quadIndices_[q * 6];
-                            for (int k = 0; k < 6; ++k) batchIndices_.push_back(std::uint16_t(pattern[k] + base));
+                            for (int k = 0; k < 6; ++k)
+                                batchIndices_.push_back(std::uint16_t(pattern[k] + base));
                         }
                     } else {
                         const std::uint16_t* indices = &queue.indices[command.firstIndex];
@@ -409,8 +413,10 @@ void Renderer::execute(Queue& queue, FrameStats& stats) {
             case Kind::PushScissor: {
                 flushBatch(batch, stats);
                 const Rect& r = command.rect;
-                int x0 = int(std::lround(offsetX + r.minX() * scaleX)), y0 = int(std::lround(offsetY + r.minY() * scaleY));
-                int x1 = int(std::lround(offsetX + r.maxX() * scaleX)), y1 = int(std::lround(offsetY + r.maxY() * scaleY));
+                int x0 = int(std::lround(offsetX + r.minX() * scaleX)),
+                    y0 = int(std::lround(offsetY + r.minY() * scaleY));
+                int x1 = int(std::lround(offsetX + r.maxX() * scaleX)),
+                    y1 = int(std::lround(offsetY + r.maxY() * scaleY));
                 PixelRect rect{x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
                 if (!scissors_.empty()) rect = intersect(rect, scissors_.back());
                 scissors_.push_back(rect);

@@ -56,9 +56,15 @@ ShaderCache::ShaderCache() {
     programs_[kGrayscale] = ShaderProgram::createWithSources(kGrayscale, kVertexSource, kGrayscaleSource);
 }
 
-const char* ShaderCache::defaultVertexSource() { return kVertexSource; }
-const char* ShaderCache::defaultFragmentSource() { return kFragmentSource; }
-const char* ShaderCache::grayscaleFragmentSource() { return kGrayscaleSource; }
+const char* ShaderCache::defaultVertexSource() {
+    return kVertexSource;
+}
+const char* ShaderCache::defaultFragmentSource() {
+    return kFragmentSource;
+}
+const char* ShaderCache::grayscaleFragmentSource() {
+    return kGrayscaleSource;
+}
 
 ShaderProgram* ShaderCache::find(const std::string& name) {
     auto it = programs_.find(name);
@@ -81,7 +87,8 @@ void ShaderCache::reloadAll() {
     for (auto& [name, program] : programs_) {
         program->reset();
         // A built-in, or a program whose files went away, keeps the sources it has.
-        if (!program->vertexPath().empty()) program->initWithFiles(program->vertexPath(), program->fragmentPath());
+        if (!program->vertexPath().empty())
+            program->initWithFiles(program->vertexPath(), program->fragmentPath());
         program->link();
         program->updateUniforms();
     }

@@ -8,7 +8,9 @@
 namespace engine {
 
 namespace {
-std::string readText(const std::string& path) { return FileUtils::shared().readText(path); }
+std::string readText(const std::string& path) {
+    return FileUtils::shared().readText(path);
+}
 
 std::unordered_set<ShaderProgram*>& livePrograms() {
     static std::unordered_set<ShaderProgram*> programs;
@@ -17,7 +19,9 @@ std::unordered_set<ShaderProgram*>& livePrograms() {
 }  // namespace
 
 ShaderProgram::ShaderProgram(std::string name, std::string vertexSource, std::string fragmentSource)
-    : name_(std::move(name)), vertexSource_(std::move(vertexSource)), fragmentSource_(std::move(fragmentSource)) {
+    : name_(std::move(name)),
+      vertexSource_(std::move(vertexSource)),
+      fragmentSource_(std::move(fragmentSource)) {
     livePrograms().insert(this);
 }
 
@@ -51,7 +55,8 @@ RefPtr<ShaderProgram> ShaderProgram::createWithFiles(const std::string& vertexPa
                                                      const std::string& fragmentPath) {
     std::string vertex = readText(vertexPath), fragment = readText(fragmentPath);
     if (vertex.empty() || fragment.empty()) {
-        Log::format("shader", "cannot read shader files: [%s] [%s]", vertexPath.c_str(), fragmentPath.c_str());
+        Log::format("shader", "cannot read shader files: [%s] [%s]", vertexPath.c_str(),
+                    fragmentPath.c_str());
         return nullptr;
     }
     RefPtr<ShaderProgram> program = createWithSources(vertexPath, std::move(vertex), std::move(fragment));
@@ -119,7 +124,8 @@ std::uint32_t ShaderProgram::use(RenderBackend& backend) {
     for (Uniform& uniform : uniforms_) {
         if (uniform.appliedOn == backend.id()) continue;
         if (uniform.location < 0) uniform.location = backend.uniformLocation(handle_, uniform.name.c_str());
-        if (uniform.location >= 0) backend.setUniform(handle_, uniform.location, uniform.type, uniform.values);
+        if (uniform.location >= 0)
+            backend.setUniform(handle_, uniform.location, uniform.type, uniform.values);
         uniform.appliedOn = backend.id();
     }
     return handle_;

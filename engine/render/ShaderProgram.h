@@ -37,7 +37,8 @@ public:
     // Null (and a log line) when a source is empty or, with an active backend, fails to link.
     static RefPtr<ShaderProgram> createWithSources(std::string name, std::string vertexSource,
                                                    std::string fragmentSource);
-    static RefPtr<ShaderProgram> createWithFiles(const std::string& vertexPath, const std::string& fragmentPath);
+    static RefPtr<ShaderProgram> createWithFiles(const std::string& vertexPath,
+                                                 const std::string& fragmentPath);
     // name + ".vsh" and name + ".fsh".
     static RefPtr<ShaderProgram> createWithName(const std::string& name);
 

@@ -93,7 +93,8 @@ RefPtr<BitmapFont> BitmapFont::parse(std::string_view text, const std::string& d
         if (line.tag == "info") {
             int size = 0;
             // Some generators write the size negative (a FreeType convention).
-            if (line.number("size", -kMaxCoordinate, kMaxCoordinate, size)) font->fontSize_ = float(std::abs(size));
+            if (line.number("size", -kMaxCoordinate, kMaxCoordinate, size))
+                font->fontSize_ = float(std::abs(size));
         } else if (line.tag == "common") {
             int height = 0, base = 0;
             if (!line.number("lineHeight", 1, kMaxCoordinate, height, -1) || height <= 0) return nullptr;
@@ -109,9 +110,9 @@ RefPtr<BitmapFont> BitmapFont::parse(std::string_view text, const std::string& d
             font->pages_[id] = directory.empty() ? std::string(file) : directory + "/" + std::string(file);
         } else if (line.tag == "char") {
             int id, x, y, w, h, xo, yo, xa, page;
-            if (!line.number("id", 0, 0x10FFFF, id, -1) || id < 0 || !line.number("x", 0, kMaxCoordinate, x) ||
-                !line.number("y", 0, kMaxCoordinate, y) || !line.number("width", 0, kMaxCoordinate, w) ||
-                !line.number("height", 0, kMaxCoordinate, h) ||
+            if (!line.number("id", 0, 0x10FFFF, id, -1) || id < 0 ||
+                !line.number("x", 0, kMaxCoordinate, x) || !line.number("y", 0, kMaxCoordinate, y) ||
+                !line.number("width", 0, kMaxCoordinate, w) || !line.number("height", 0, kMaxCoordinate, h) ||
                 !line.number("xoffset", -kMaxCoordinate, kMaxCoordinate, xo) ||
                 !line.number("yoffset", -kMaxCoordinate, kMaxCoordinate, yo) ||
                 !line.number("xadvance", -kMaxCoordinate, kMaxCoordinate, xa) ||
@@ -143,10 +144,12 @@ RefPtr<BitmapFont> BitmapFont::load(const std::string& path) {
     std::string full = FileUtils::shared().fullPath(path);
     if (auto it = loadedFonts().find(full); !full.empty() && it != loadedFonts().end()) return it->second;
     std::vector<std::uint8_t> bytes = FileUtils::shared().readBytes(full);
-    std::string directory = full.substr(0, full.find_last_of('/') == std::string::npos ? 0 : full.find_last_of('/'));
+    std::string directory =
+        full.substr(0, full.find_last_of('/') == std::string::npos ? 0 : full.find_last_of('/'));
     RefPtr<BitmapFont> font =
-        bytes.empty() ? nullptr
-                      : parse(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), directory);
+        bytes.empty()
+            ? nullptr
+            : parse(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), directory);
     if (font) {
         for (const std::string& page : font->pages_) {
             if (FileUtils::shared().fullPath(page).empty()) {
@@ -228,8 +231,9 @@ std::vector<BitmapFont::PlacedGlyph> BitmapFont::place(std::string_view text, co
             if (!g) continue;
             x += kerning(previous, code);
             float glyphTop = top - g->yOffset;
-            placed.push_back({g, {x + g->xOffset, glyphTop - g->rect.size.height, g->rect.size.width,
-                                  g->rect.size.height}});
+            placed.push_back(
+                {g,
+                 {x + g->xOffset, glyphTop - g->rect.size.height, g->rect.size.width, g->rect.size.height}});
             x += g->xAdvance;
             previous = code;
         }

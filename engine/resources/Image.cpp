@@ -56,7 +56,8 @@ bool jpegSize(const std::uint8_t* bytes, std::size_t size, std::uint32_t& width,
             continue;
         }
         std::uint32_t length = bigEndian(bytes + pos + 2, 2);
-        bool startOfFrame = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+        bool startOfFrame =
+            marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
         if (startOfFrame) {
             if (length < 7 || pos + 9 > size) return false;
             height = bigEndian(bytes + pos + 5, 2);
@@ -72,7 +73,8 @@ bool jpegSize(const std::uint8_t* bytes, std::size_t size, std::uint32_t& width,
 // Only PNG and JPEG are content formats. A PNG must open with its IHDR chunk: libpng spends
 // seconds on some damaged headers before it gives up, so those are turned away here.
 Format sniff(const std::uint8_t* bytes, std::size_t size) {
-    static const std::uint8_t png[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R'};
+    static const std::uint8_t png[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n',
+                                       0,    0,   0,   13,  'I',  'H',  'D',  'R'};
     std::uint32_t width = 0, height = 0;
     if (size >= 33 && std::memcmp(bytes, png, sizeof png) == 0) {
         width = bigEndian(bytes + 16, 4);
@@ -80,7 +82,8 @@ Format sniff(const std::uint8_t* bytes, std::size_t size) {
         return sizeAllowed(width, height) ? Format::Png : Format::Unknown;
     }
     if (size >= 4 && bytes[0] == 0xFF && bytes[1] == 0xD8 && bytes[2] == 0xFF) {
-        return jpegSize(bytes, size, width, height) && sizeAllowed(width, height) ? Format::Jpeg : Format::Unknown;
+        return jpegSize(bytes, size, width, height) && sizeAllowed(width, height) ? Format::Jpeg
+                                                                                  : Format::Unknown;
     }
     return Format::Unknown;
 }
@@ -122,8 +125,8 @@ Image Image::load(const std::string& path) {
 
 bool Image::savePng(const std::string& path) const {
     if (empty()) return false;
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(pixels_.data()), width_,
-                                                              height_, 32, width_ * 4, SDL_PIXELFORMAT_RGBA32);
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
+        const_cast<std::uint8_t*>(pixels_.data()), width_, height_, 32, width_ * 4, SDL_PIXELFORMAT_RGBA32);
     if (!surface) return false;
     bool ok = IMG_SavePNG(surface, path.c_str()) == 0;
     SDL_FreeSurface(surface);

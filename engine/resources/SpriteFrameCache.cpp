@@ -35,7 +35,8 @@ bool SpriteFrameCache::readAtlas(const std::string& plistPath, Atlas& out) {
         return false;
     }
     std::string textureName = root["metadata"]["textureFileName"].text();
-    std::string texturePath = textureName.empty() ? siblingPng(plistPath) : directoryOf(plistPath) + textureName;
+    std::string texturePath =
+        textureName.empty() ? siblingPng(plistPath) : directoryOf(plistPath) + textureName;
     Texture* texture = TextureCache::shared().addImage(texturePath);
     if (!texture) {
         Log::format("atlas", "atlas texture missing: [%s]", texturePath.c_str());
@@ -54,11 +55,13 @@ bool SpriteFrameCache::readAtlas(const std::string& plistPath, Atlas& out) {
         float usedH = rect ? (rotated ? rect->size.width : rect->size.height) : 0;
         if (!rect || rect->origin.x < 0 || rect->origin.y < 0 || rect->origin.x + usedW > width ||
             rect->origin.y + usedH > height) {
-            Log::format("atlas", "frame [%s] of [%s] does not fit its texture", entry.key.c_str(), plistPath.c_str());
+            Log::format("atlas", "frame [%s] of [%s] does not fit its texture", entry.key.c_str(),
+                        plistPath.c_str());
             continue;
         }
-        out.frames.emplace_back(entry.key, makeRef<SpriteFrame>(out.texture, *rect, rotated,
-                                                                offset.value_or(Vec2{}), source.value_or(Size{})));
+        out.frames.emplace_back(entry.key,
+                                makeRef<SpriteFrame>(out.texture, *rect, rotated, offset.value_or(Vec2{}),
+                                                     source.value_or(Size{})));
     }
     return true;
 }
@@ -80,7 +83,9 @@ SpriteFrame* SpriteFrameCache::getSpriteFrameByName(const std::string& name) con
     return it == frames_.end() ? nullptr : it->second.frame.get();
 }
 
-void SpriteFrameCache::removeSpriteFrameByName(const std::string& name) { frames_.erase(name); }
+void SpriteFrameCache::removeSpriteFrameByName(const std::string& name) {
+    frames_.erase(name);
+}
 
 void SpriteFrameCache::removeSpriteFramesFromFile(const std::string& plistPath) {
     std::string key = FileUtils::shared().fullPath(plistPath);
@@ -92,6 +97,8 @@ void SpriteFrameCache::removeUnusedSpriteFrames() {
     std::erase_if(frames_, [](const auto& entry) { return entry.second.frame->referenceCount() == 1; });
 }
 
-void SpriteFrameCache::removeAllSpriteFrames() { frames_.clear(); }
+void SpriteFrameCache::removeAllSpriteFrames() {
+    frames_.clear();
+}
 
 }  // namespace engine

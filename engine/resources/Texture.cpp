@@ -45,9 +45,13 @@ void Texture::setSampling(bool linear, bool repeat) {
     samplingDirty_ = true;
 }
 
-void Texture::setDefaultPixelFormat(PixelFormat format) { defaultFormat = format; }
+void Texture::setDefaultPixelFormat(PixelFormat format) {
+    defaultFormat = format;
+}
 
-PixelFormat Texture::defaultPixelFormat() { return defaultFormat; }
+PixelFormat Texture::defaultPixelFormat() {
+    return defaultFormat;
+}
 
 std::uint32_t Texture::gpuHandle(RenderBackend& backend) {
     if (backendId_ == backend.id() && handle_) {
@@ -64,8 +68,8 @@ std::uint32_t Texture::gpuHandle(RenderBackend& backend) {
         if (!pixels_.empty()) pixels_.premultiplyAlpha();
     }
     const bool fits = pixels_.width() == pixelWidth_ && pixels_.height() == pixelHeight_;
-    handle_ = backend.createTexture(pixelWidth_, pixelHeight_, format_, fits ? pixels_.data() : nullptr, linear_,
-                                    repeat_);
+    handle_ = backend.createTexture(pixelWidth_, pixelHeight_, format_, fits ? pixels_.data() : nullptr,
+                                    linear_, repeat_);
     samplingDirty_ = false;
     if (!handle_) {
         Log::format("texture", "cannot create a GPU texture of %dx%d", pixelWidth_, pixelHeight_);

@@ -58,7 +58,9 @@ public:
     std::uint32_t gpuHandle(RenderBackend& backend);
     // The framebuffer of a render target on `backend` (creates it, cleared, on first use).
     std::uint32_t gpuTarget(RenderBackend& backend);
-    bool isUploadedTo(const RenderBackend& backend) const { return backendId_ == backend.id() && handle_ != 0; }
+    bool isUploadedTo(const RenderBackend& backend) const {
+        return backendId_ == backend.id() && handle_ != 0;
+    }
     // Forgets the GPU copy without deleting it (the context that held it is gone).
     void dropGpuCopy();
     // The same for every texture uploaded to `backend`.

@@ -43,7 +43,8 @@ void TextureCache::addImageAsync(const std::string& path, Completion done) {
     std::string key = FileUtils::shared().fullPath(path);
     if (key.empty() || textures_.count(key)) {
         if (key.empty()) Log::format("texture", "image file not found: [%s]", path.c_str());
-        MainQueue::shared().post([this, key, done = std::move(done)] { done(key.empty() ? nullptr : find(key)); });
+        MainQueue::shared().post(
+            [this, key, done = std::move(done)] { done(key.empty() ? nullptr : find(key)); });
         return;
     }
     auto [it, first] = waiting_.try_emplace(key, Waiting{Texture::defaultPixelFormat(), {}});
@@ -70,8 +71,9 @@ void TextureCache::work() {
         Image image = Image::load(key);
         // Premultiplying here keeps that work off the main thread too.
         image.premultiplyAlpha();
-        MainQueue::shared().post(
-            [this, key = std::move(key), image = std::move(image)]() mutable { deliver(key, std::move(image)); });
+        MainQueue::shared().post([this, key = std::move(key), image = std::move(image)]() mutable {
+            deliver(key, std::move(image));
+        });
     }
 }
 
@@ -113,6 +115,8 @@ void TextureCache::removeUnusedTextures() {
     std::erase_if(textures_, [](const auto& entry) { return entry.second->referenceCount() == 1; });
 }
 
-void TextureCache::removeAllTextures() { textures_.clear(); }
+void TextureCache::removeAllTextures() {
+    textures_.clear();
+}
 
 }  // namespace engine

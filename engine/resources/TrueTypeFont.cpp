@@ -66,7 +66,8 @@ void paint(Image& canvas, const Mask& mask, int dx, int dy, Color4B color) {
             int sx = x - dx;
             if (sx < 0 || sx >= canvas.width()) continue;
             unsigned coverage = mask[std::size_t(sy) * canvas.width() + sx];
-            if (coverage) layer.setPixel(x, y, {color.r, color.g, color.b, std::uint8_t(coverage * color.a / 255)});
+            if (coverage)
+                layer.setPixel(x, y, {color.r, color.g, color.b, std::uint8_t(coverage * color.a / 255)});
         }
     }
     canvas.blendOver(layer, 0, 0);
@@ -146,8 +147,9 @@ Size TrueTypeFont::measure(std::string_view text, const TextStyle& style) const 
     return box;
 }
 
-void TrueTypeFont::rasterise(std::string_view text, const std::vector<TextLine>& lines, const TextStyle& style,
-                             Size box, int margin, int outline, Mask& mask, int width, int height) const {
+void TrueTypeFont::rasterise(std::string_view text, const std::vector<TextLine>& lines,
+                             const TextStyle& style, Size box, int margin, int outline, Mask& mask, int width,
+                             int height) const {
     TTF_SetFontOutline(font_, outline);
     float textHeight = lineHeight_ * float(lines.size());
     float top = 0;  // from the top of the box
@@ -195,12 +197,14 @@ RenderedText TrueTypeFont::render(std::string_view text, const TextStyle& style)
     const int outline = style.outline ? std::clamp(style.outlineWidth, 0, 64) : 0;
     const int blurRadius = std::clamp(style.shadowBlur, 0, 64);
     const int glowRadius = style.glow ? std::max(2, int(size_ / 8)) : 0;
-    const int shadowReach = style.shadow ? int(std::ceil(std::max(std::fabs(style.shadowOffset.x),
-                                                                  std::fabs(style.shadowOffset.y)))) +
-                                               2 * blurRadius
-                                         : 0;
+    const int shadowReach =
+        style.shadow
+            ? int(std::ceil(std::max(std::fabs(style.shadowOffset.x), std::fabs(style.shadowOffset.y)))) +
+                  2 * blurRadius
+            : 0;
     const int margin = outline + std::max(2 * glowRadius, shadowReach);
-    const int width = int(result.boxSize.width) + 2 * margin, height = int(result.boxSize.height) + 2 * margin;
+    const int width = int(result.boxSize.width) + 2 * margin,
+              height = int(result.boxSize.height) + 2 * margin;
     if (std::size_t(width) * height > 64u * 1024 * 1024) {
         Log::format("font", "text image of %dx%d refused", width, height);
         return result;

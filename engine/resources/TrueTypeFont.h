@@ -52,8 +52,9 @@ public:
 private:
     TrueTypeFont() = default;
     // Coverage of the glyphs of each line placed in a mask of the box plus `margin`.
-    void rasterise(std::string_view text, const std::vector<TextLine>& lines, const TextStyle& style, Size box,
-                   int margin, int outline, std::vector<std::uint8_t>& mask, int width, int height) const;
+    void rasterise(std::string_view text, const std::vector<TextLine>& lines, const TextStyle& style,
+                   Size box, int margin, int outline, std::vector<std::uint8_t>& mask, int width,
+                   int height) const;
 
     std::string path_;
     float size_ = 0;

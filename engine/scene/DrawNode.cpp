@@ -114,9 +114,10 @@ void DrawNode::draw(Renderer& renderer, const AffineTransform& world) {
         vertices.resize(count);
         for (std::size_t i = 0; i < count; ++i) {
             const Vertex& source = triangles_[first + i];
-            vertices[i] = {world.apply(source.position), 0, 0,
-                           {channel(source.color.r * tint.r / 255.f), channel(source.color.g * tint.g / 255.f),
-                            channel(source.color.b * tint.b / 255.f), channel(source.color.a * opacity)}};
+            const Color4B color{channel(source.color.r * tint.r / 255.f),
+                                channel(source.color.g * tint.g / 255.f),
+                                channel(source.color.b * tint.b / 255.f), channel(source.color.a * opacity)};
+            vertices[i] = {world.apply(source.position), 0, 0, color};
         }
         for (std::size_t i = indices.size(); i < count; ++i) indices.push_back(std::uint16_t(i));
         renderer.drawTriangles(vertices.data(), count, indices.data(), count, material, getGlobalZOrder());

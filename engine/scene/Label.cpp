@@ -26,8 +26,8 @@ std::size_t codePoints(std::string_view text) {
 Label::Label() = default;
 Label::~Label() = default;
 
-Label* Label::createWithTTF(const std::string& text, const std::string& fontFile, float fontSize, Size dimensions,
-                            TextHAlign hAlign, TextVAlign vAlign) {
+Label* Label::createWithTTF(const std::string& text, const std::string& fontFile, float fontSize,
+                            Size dimensions, TextHAlign hAlign, TextVAlign vAlign) {
     auto label = RefPtr<Label>::adopt(new Label);
     if (!label->openTrueType(fontFile, fontSize)) return nullptr;
     label->kind_ = Kind::TrueType;
@@ -75,7 +75,9 @@ bool Label::openTrueType(const std::string& file, float size) {
     return true;
 }
 
-bool Label::setTTFFontName(const std::string& fontFile) { return setTTFConfig(fontFile, fontSize_); }
+bool Label::setTTFFontName(const std::string& fontFile) {
+    return setTTFConfig(fontFile, fontSize_);
+}
 
 bool Label::setTTFConfig(const std::string& fontFile, float fontSize) {
     if (!openTrueType(fontFile, fontSize)) return false;
@@ -109,7 +111,8 @@ void Label::setSystemFontName(const std::string& family) {
 void Label::setSystemFontSize(float fontSize) {
     fontSize_ = fontSize;
     if (kind_ == Kind::BitmapFont) {
-        bitmapScale_ = bitmap_ && bitmap_->fontSize() > 0 && fontSize > 0 ? fontSize / bitmap_->fontSize() : 1;
+        bitmapScale_ =
+            bitmap_ && bitmap_->fontSize() > 0 && fontSize > 0 ? fontSize / bitmap_->fontSize() : 1;
     } else if (!openTrueType(kind_ == Kind::SystemFont ? SystemFonts::shared().fileFor(fontName_) : fontName_,
                              fontSize)) {
         if (kind_ == Kind::SystemFont) trueType_.reset();

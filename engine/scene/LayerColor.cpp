@@ -36,8 +36,8 @@ Color4B LayerColor::getDisplayedColor4B() const {
 void LayerColor::draw(Renderer& renderer, const AffineTransform& world) {
     Color4B color = getDisplayedColor4B();
     if (color.a == 0 && blend_ != BlendFunc::disable()) return;
-    renderer.drawQuad(Renderer::makeQuad(world, getContentRect(), color), {nullptr, blend_, getShaderProgram()},
-                      getGlobalZOrder());
+    renderer.drawQuad(Renderer::makeQuad(world, getContentRect(), color),
+                      {nullptr, blend_, getShaderProgram()}, getGlobalZOrder());
 }
 
 }  // namespace engine

@@ -107,7 +107,8 @@ void ProgressTimer::draw(Renderer& renderer, const AffineTransform& world) {
     vertices.clear();
     indices.clear();
     for (const Vec2& p : polygon) {
-        Vec2 local{quadRect.origin.x + p.x * quadRect.size.width, quadRect.origin.y + p.y * quadRect.size.height};
+        Vec2 local{quadRect.origin.x + p.x * quadRect.size.width,
+                   quadRect.origin.y + p.y * quadRect.size.height};
         float u = corners.bl.u + (corners.br.u - corners.bl.u) * p.x + (corners.tl.u - corners.bl.u) * p.y;
         float v = corners.bl.v + (corners.br.v - corners.bl.v) * p.x + (corners.tl.v - corners.bl.v) * p.y;
         vertices.push_back({world.apply(local), u, v, color});

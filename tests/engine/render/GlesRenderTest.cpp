@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "support/GpuTest.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/ShaderCache.h"
 #include "engine/resources/Texture.h"
+#include "support/GpuTest.h"
 
 using namespace engine;
 
@@ -47,7 +47,8 @@ TEST_F(GlesRenderTest, FourBlendPresetsOverAKnownBackground) {
         fill({0, 0, 64, 64}, c.vertex, {nullptr, c.blend});
         endFrame();
         Color4B got = pixelAt(32, 32);
-        EXPECT_TRUE(near({got.r, got.g, got.b, 0}, {c.expected.r, c.expected.g, c.expected.b, 0})) << c.name << got;
+        EXPECT_TRUE(near({got.r, got.g, got.b, 0}, {c.expected.r, c.expected.g, c.expected.b, 0}))
+            << c.name << got;
     }
 }
 
@@ -88,7 +89,8 @@ TEST_F(GlesRenderTest, RenderTargetAccumulatesUntilCleared) {
     for (int pass = 0; pass < 2; ++pass) {
         beginFrame({0, 0, 0, 1});
         renderer().beginTarget(target.get());
-        renderer().drawQuad(Renderer::makeQuad({}, {0, 0, 32, 64}, {64, 0, 0, 64}), {nullptr, BlendFunc::additive()});
+        renderer().drawQuad(Renderer::makeQuad({}, {0, 0, 32, 64}, {64, 0, 0, 64}),
+                            {nullptr, BlendFunc::additive()});
         renderer().endTarget();
         drawTarget();
         endFrame();

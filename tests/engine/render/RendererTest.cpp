@@ -20,8 +20,8 @@ public:
     void begin() { renderer_.beginFrame({100, 50}, {10, 0, 200, 100}, {220, 100}); }
     void quad(Texture* texture, BlendFunc blend = BlendFunc::alphaPremultiplied(), float z = 0,
               ShaderProgram* program = nullptr) {
-        renderer_.drawQuad(Renderer::makeQuad({}, {0, 0, 10, 10}, {255, 255, 255, 255}), {texture, blend, program},
-                           z);
+        renderer_.drawQuad(Renderer::makeQuad({}, {0, 0, 10, 10}, {255, 255, 255, 255}),
+                           {texture, blend, program}, z);
     }
 
     Renderer renderer_;
@@ -38,37 +38,54 @@ TEST_F(RendererTest, ConsecutiveCompatibleQuadsBecomeOneDrawCall) {
         std::size_t drawCalls;
     };
     const Case cases[] = {
-        {"same texture", [](RendererTest& t) { for (int i = 0; i < 100; ++i) t.quad(t.a_.get()); }, 1},
+        {"same texture",
+         [](RendererTest& t) {
+             for (int i = 0; i < 100; ++i) t.quad(t.a_.get());
+         },
+         1},
         {"alternating textures",
-         [](RendererTest& t) { for (int i = 0; i < 10; ++i) t.quad(i % 2 ? t.a_.get() : t.b_.get()); }, 10},
-        {"blend change", [](RendererTest& t) {
+         [](RendererTest& t) {
+             for (int i = 0; i < 10; ++i) t.quad(i % 2 ? t.a_.get() : t.b_.get());
+         },
+         10},
+        {"blend change",
+         [](RendererTest& t) {
              t.quad(t.a_.get());
              t.quad(t.a_.get(), BlendFunc::additive());
              t.quad(t.a_.get(), BlendFunc::additive());
-         }, 2},
-        {"program change", [](RendererTest& t) {
+         },
+         2},
+        {"program change",
+         [](RendererTest& t) {
              t.quad(t.a_.get());
              t.quad(t.a_.get(), BlendFunc::alphaPremultiplied(), 0, ShaderCache::shared().find("grayscale"));
-         }, 2},
-        {"global z regroups", [](RendererTest& t) {
+         },
+         2},
+        {"global z regroups",
+         [](RendererTest& t) {
              t.quad(t.a_.get(), BlendFunc::alphaPremultiplied(), 0);
              t.quad(t.b_.get(), BlendFunc::alphaPremultiplied(), 1);
              t.quad(t.a_.get(), BlendFunc::alphaPremultiplied(), 0);
-         }, 2},
-        {"scissor splits", [](RendererTest& t) {
+         },
+         2},
+        {"scissor splits",
+         [](RendererTest& t) {
              t.quad(t.a_.get());
              t.renderer_.pushScissor({0, 0, 10, 10});
              t.quad(t.a_.get());
              t.renderer_.popScissor();
              t.quad(t.a_.get());
-         }, 3},
-        {"untextured shapes share the white texture", [](RendererTest& t) {
+         },
+         3},
+        {"untextured shapes share the white texture",
+         [](RendererTest& t) {
              Vertex v[3] = {{{0, 0}, 0, 0, {}}, {{1, 0}, 0, 0, {}}, {{0, 1}, 0, 0, {}}};
              std::uint16_t i[3] = {0, 1, 2};
              t.quad(nullptr);
              t.renderer_.drawTriangles(v, 3, i, 3, {});
              t.quad(nullptr);
-         }, 1},
+         },
+         1},
     };
     for (const Case& c : cases) {
         begin();

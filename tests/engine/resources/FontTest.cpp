@@ -12,7 +12,9 @@ namespace {
 
 class QuietLog : public testing::Test {
 protected:
-    void SetUp() override { old_ = Log::setSink([](std::string_view, std::string_view) {}); }
+    void SetUp() override {
+        old_ = Log::setSink([](std::string_view, std::string_view) {});
+    }
     void TearDown() override { Log::setSink(old_); }
     Log::Sink old_;
 };
@@ -126,10 +128,12 @@ TEST_F(QuietLog, TrueTypeRendersAlignedGlyphsAndEffects) {
     outlined.outlineColor = {255, 0, 0, 255};
     RenderedText thick = font->render("O", outlined);
     EXPECT_EQ(thick.boxOrigin, (Vec2{3, 3})) << "the margin holds the outline";
-    EXPECT_GT(opaqueCount(thick.image, 0, thick.image.width()), opaqueCount(base.image, 0, base.image.width()));
+    EXPECT_GT(opaqueCount(thick.image, 0, thick.image.width()),
+              opaqueCount(base.image, 0, base.image.width()));
     bool red = false;
     for (int y = 0; y < thick.image.height(); ++y) {
-        for (int x = 0; x < thick.image.width(); ++x) red |= thick.image.pixel(x, y) == Color4B{255, 0, 0, 255};
+        for (int x = 0; x < thick.image.width(); ++x)
+            red |= thick.image.pixel(x, y) == Color4B{255, 0, 0, 255};
     }
     EXPECT_TRUE(red) << "outline pixels carry the outline colour";
 
@@ -140,7 +144,8 @@ TEST_F(QuietLog, TrueTypeRendersAlignedGlyphsAndEffects) {
     RenderedText shadow = font->render("I", shadowed);
     int blue = 0;
     for (int y = 0; y < shadow.image.height(); ++y) {
-        for (int x = 0; x < shadow.image.width(); ++x) blue += shadow.image.pixel(x, y) == Color4B{0, 0, 255, 255};
+        for (int x = 0; x < shadow.image.width(); ++x)
+            blue += shadow.image.pixel(x, y) == Color4B{0, 0, 255, 255};
     }
     EXPECT_GT(blue, 10) << "the shadow shows beside the glyph, down and to the right";
 }

@@ -23,13 +23,17 @@ std::string plist(const std::string& frames, const std::string& metadata = "") {
 
 class SpriteFrameCacheTest : public testing::Test {
 protected:
-    void SetUp() override { quiet_ = Log::setSink([](std::string_view, std::string_view) {}); }
+    void SetUp() override {
+        quiet_ = Log::setSink([](std::string_view, std::string_view) {});
+    }
     void TearDown() override {
         SpriteFrameCache::shared().removeAllSpriteFrames();
         TextureCache::shared().removeAllTextures();
         Log::setSink(quiet_);
     }
-    void writeTexture(const std::string& name, int w, int h) { ASSERT_TRUE(Image(w, h).savePng(dir_ / name)); }
+    void writeTexture(const std::string& name, int w, int h) {
+        ASSERT_TRUE(Image(w, h).savePng(dir_ / name));
+    }
 
     testing_support::TempDir dir_;
     Log::Sink quiet_;
@@ -71,9 +75,10 @@ TEST_F(SpriteFrameCacheTest, ReadsFramesBesideTheirTexture) {
 
 TEST_F(SpriteFrameCacheTest, MetadataNamesTheTextureAndFailuresAreClean) {
     writeTexture("sheet.png", 16, 16);
-    dir_.write("named.plist", plist(frameEntry("a.png", "{{0,0},{4,4}}", false),
-                                    "<key>metadata</key><dict><key>textureFileName</key><string>sheet.png</string>"
-                                    "</dict>"));
+    dir_.write("named.plist",
+               plist(frameEntry("a.png", "{{0,0},{4,4}}", false),
+                     "<key>metadata</key><dict><key>textureFileName</key><string>sheet.png</string>"
+                     "</dict>"));
     dir_.write("orphan.plist", plist(frameEntry("a.png", "{{0,0},{4,4}}", false)));
     dir_.write("empty.plist", "<plist><dict/></plist>");
     Atlas atlas;
@@ -98,5 +103,6 @@ TEST_F(SpriteFrameCacheTest, RemovesUnusedAndPerAtlasFrames) {
     EXPECT_EQ(cache.size(), 2u) << "only frames held elsewhere stay";
     cache.removeSpriteFramesFromFile("images/demo.plist");
     EXPECT_EQ(cache.getSpriteFrameByName("coin.png"), nullptr);
-    EXPECT_EQ(cache.getSpriteFrameByName("manual.png"), manual.get()) << "frames added by hand belong to no atlas";
+    EXPECT_EQ(cache.getSpriteFrameByName("manual.png"), manual.get())
+        << "frames added by hand belong to no atlas";
 }

@@ -74,7 +74,8 @@ TEST_F(TextureCacheTest, ImagesDecodeFromPngAndJpegAndFailCleanly) {
     std::vector<std::uint8_t> huge = readBytes(dir_ / "a.png");
     huge[16] = huge[17] = 0x7F;  // width > 2^30
     EXPECT_TRUE(Image::decode(huge.data(), huge.size()).empty());
-    std::vector<std::uint8_t> wide = readBytes(std::string(DECKGUARD_TEST_DATA_DIR) + "/images/two_halves.jpg");
+    std::vector<std::uint8_t> wide =
+        readBytes(std::string(DECKGUARD_TEST_DATA_DIR) + "/images/two_halves.jpg");
     for (std::size_t i = 0; i + 8 < wide.size(); ++i) {
         if (wide[i] == 0xFF && wide[i + 1] == 0xC0) {
             wide[i + 5] = wide[i + 6] = wide[i + 7] = wide[i + 8] = 0xFF;  // 65535 x 65535

@@ -13,7 +13,9 @@ namespace {
 
 class LabelTest : public testing::Test {
 protected:
-    void SetUp() override { old_ = Log::setSink([](std::string_view, std::string_view) {}); }
+    void SetUp() override {
+        old_ = Log::setSink([](std::string_view, std::string_view) {});
+    }
     void TearDown() override {
         ReleasePool::current().drain();
         Log::setSink(old_);
@@ -49,10 +51,12 @@ TEST_F(LabelTest, ContentSizeFollowsTextWrapAndDimensions) {
     EXPECT_FLOAT_EQ(line.height, font->lineHeight());
 
     label->setWidth(font->measureWidth("one two") + 2);
-    EXPECT_FLOAT_EQ(label->getContentSize().height, 2 * font->lineHeight()) << "wraps at the dimensions' width";
+    EXPECT_FLOAT_EQ(label->getContentSize().height, 2 * font->lineHeight())
+        << "wraps at the dimensions' width";
     EXPECT_FLOAT_EQ(label->getContentSize().width, font->measureWidth("one two") + 2);
     label->setAlignment(TextHAlign::Right);
-    EXPECT_FLOAT_EQ(label->getContentSize().height, 2 * font->lineHeight()) << "alignment moves, never resizes";
+    EXPECT_FLOAT_EQ(label->getContentSize().height, 2 * font->lineHeight())
+        << "alignment moves, never resizes";
 
     label->setDimensions(0, 0);
     label->setMaxLineWidth(font->measureWidth("three") + 1);

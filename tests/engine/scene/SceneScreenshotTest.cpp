@@ -54,7 +54,9 @@ protected:
     }
     // At design coordinates, y up.
     Color4B at(float x, float y) const { return frame_.pixel(int(x * 2), kPixels - 1 - int(y * 2)); }
-    static RefPtr<Texture> solid(Color4B color, int size = 8) { return Texture::fromImage(Image(size, size, color)); }
+    static RefPtr<Texture> solid(Color4B color, int size = 8) {
+        return Texture::fromImage(Image(size, size, color));
+    }
     Sprite* sprite(Texture* texture, Vec2 position, Size size) {
         Sprite* s = Sprite::createWithTexture(texture);
         s->setPosition(position);
@@ -221,7 +223,8 @@ TEST_F(SceneScreenshotTest, CascadedOpacityAndColourReachChildrenAtDrawTime) {
     group->setOpacity(128);
     group->setColor({255, 0, 0});
     shoot();
-    EXPECT_TRUE(near(at(32, 32), {128, 0, 40, 255})) << "half-transparent red over the background" << at(32, 32);
+    EXPECT_TRUE(near(at(32, 32), {128, 0, 40, 255}))
+        << "half-transparent red over the background" << at(32, 32);
 }
 
 TEST_F(SceneScreenshotTest, FadeTransitionDarkensOutAndBackIn) {
@@ -246,7 +249,8 @@ TEST_F(SceneScreenshotTest, FadeTransitionDarkensOutAndBackIn) {
 
 TEST_F(SceneScreenshotTest, RotatedFramesShowUpright) {
     // A 4 x 2 picture of four coloured quarters, stored turned clockwise as a 2 x 4 texture.
-    const Color4B quarters[2][2] = {{{255, 0, 0, 255}, {0, 255, 0, 255}}, {{0, 0, 255, 255}, {255, 255, 255, 255}}};
+    const Color4B quarters[2][2] = {{{255, 0, 0, 255}, {0, 255, 0, 255}},
+                                    {{0, 0, 255, 255}, {255, 255, 255, 255}}};
     Image stored(2, 4);
     for (int sy = 0; sy < 4; ++sy) {
         for (int sx = 0; sx < 2; ++sx) {
