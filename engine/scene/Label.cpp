@@ -87,7 +87,7 @@ bool Label::setTTFConfig(const std::string& fontFile, float fontSize) {
     return true;
 }
 
-bool Label::setBMFontFilePath(const std::string& fontFile, float fontSize) {
+bool Label::setBMFontFilePath(const std::string& fontFile, Vec2 imageOffset, float fontSize) {
     RefPtr<BitmapFont> font = BitmapFont::load(fontFile);
     if (!font) return false;
     bitmap_ = std::move(font);
@@ -96,6 +96,7 @@ bool Label::setBMFontFilePath(const std::string& fontFile, float fontSize) {
     fontName_ = fontFile;
     fontSize_ = fontSize > 0 ? fontSize : bitmap_->fontSize();
     bitmapScale_ = fontSize > 0 && bitmap_->fontSize() > 0 ? fontSize / bitmap_->fontSize() : 1;
+    imageOffset_ = imageOffset;
     relayout();
     return true;
 }
@@ -236,7 +237,8 @@ void Label::draw(Renderer& renderer, const AffineTransform& world) {
                 if (!page || placed.quad.size.width <= 0 || placed.quad.size.height <= 0) continue;
                 Rect local{placed.quad.origin * bitmapScale_, placed.quad.size * bitmapScale_};
                 Quad quad = Renderer::makeQuad({}, local, {});
-                Renderer::setTexCoords(quad, *page, placed.glyph->rect, false);
+                Renderer::setTexCoords(
+                    quad, *page, {placed.glyph->rect.origin + imageOffset_, placed.glyph->rect.size}, false);
                 glyphQuads_.push_back(quad);
                 glyphPages_.push_back(placed.glyph->page);
             }

@@ -45,8 +45,9 @@ public:
     // TrueType at the current size, effects kept.
     bool setTTFFontName(const std::string& fontFile);
     bool setTTFConfig(const std::string& fontFile, float fontSize);
-    // fontSize > 0 scales the glyphs from the size the font was drawn at.
-    bool setBMFontFilePath(const std::string& fontFile, float fontSize = 0);
+    // imageOffset shifts where glyphs are read in their page (texels); fontSize > 0 scales the
+    // glyphs from the size the font was drawn at.
+    bool setBMFontFilePath(const std::string& fontFile, Vec2 imageOffset = {}, float fontSize = 0);
     void setSystemFontName(const std::string& family);
     void setSystemFontSize(float fontSize);
     const std::string& getFontName() const { return fontName_; }
@@ -96,6 +97,7 @@ private:
     std::string fontName_;
     float fontSize_ = 12;
     float bitmapScale_ = 1;
+    Vec2 imageOffset_;
     TextStyle style_;
     BlendFunc blend_ = BlendFunc::alphaPremultiplied();
     RefPtr<TrueTypeFont> trueType_;

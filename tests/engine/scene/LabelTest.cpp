@@ -78,7 +78,7 @@ TEST_F(LabelTest, BitmapFontLabelsMeasureFromTheFontTable) {
     RefPtr<BitmapFont> font = BitmapFont::load("fonts/demo_font.fnt");
     ASSERT_TRUE(font);
     EXPECT_EQ(label->getContentSize(), (Size{font->measureWidth("AB"), font->lineHeight()}));
-    ASSERT_TRUE(label->setBMFontFilePath("fonts/demo_font.fnt", font->fontSize() / 2));
+    ASSERT_TRUE(label->setBMFontFilePath("fonts/demo_font.fnt", {}, font->fontSize() / 2));
     EXPECT_EQ(label->getContentSize(), (Size{font->measureWidth("AB") / 2, font->lineHeight() / 2}))
         << "a font size scales the glyphs";
 
