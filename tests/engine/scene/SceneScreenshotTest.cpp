@@ -208,6 +208,13 @@ TEST_F(SceneScreenshotTest, RenderTargetDrawingsAddUpUntilCleared) {
     ReleasePool::current().drain();
     shoot();
     EXPECT_TRUE(near(at(48, 32), {255, 0, 0, 255})) << at(48, 32);
+
+    // The target shows the right way up: a strip drawn along its bottom stays at the bottom.
+    target->clear({0, 0, 0, 0});
+    target->drawNode(LayerColor::create({255, 255, 255, 255}, 64, 16));
+    shoot();
+    EXPECT_TRUE(near(at(32, 8), {255, 255, 255, 255})) << at(32, 8);
+    EXPECT_TRUE(near(at(32, 56), kBackground)) << at(32, 56);
 }
 
 TEST_F(SceneScreenshotTest, CascadedOpacityAndColourReachChildrenAtDrawTime) {
