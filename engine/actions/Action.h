@@ -1,0 +1,49 @@
+#pragma once
+
+#include "engine/core/Ref.h"
+
+namespace engine {
+
+class Node;
+
+// Something a node does over time. The action manager calls startWithTarget() when the action is
+// run (Node::runAction), then step(dt) once per frame until isDone(), then stop().
+// An action runs on one target at a time; run a clone() to run it elsewhere.
+class Action : public Ref {
+public:
+    static constexpr int kInvalidTag = -1;
+
+    // A new autoreleased copy with every parameter; the tag is not copied.
+    virtual Action* clone() const = 0;
+
+    // The start hook: runs inside runAction. Overrides call the base first.
+    virtual void startWithTarget(Node* target);
+    // The stop hook: runs when the action finishes or is stopped. Overrides call the base last.
+    virtual void stop();
+    virtual void step(float dt);
+    // Applies progress t in [0, 1].
+    virtual void update(float t);
+    virtual bool isDone() const;
+    // False for actions that never end (repeat forever, looping timelines); Sequence and Spawn skip them.
+    virtual bool isFinite() const { return false; }
+
+    // The node the action currently changes; null once stopped.
+    Node* getTarget() const { return target_; }
+    void setTarget(Node* target) { target_ = target; }
+    // The node the action was run on, kept after stop().
+    Node* getOriginalTarget() const { return originalTarget_; }
+    void setOriginalTarget(Node* target) { originalTarget_ = target; }
+
+    int getTag() const { return tag_; }
+    void setTag(int tag) { tag_ = tag; }
+
+protected:
+    Action() = default;
+
+private:
+    Node* target_ = nullptr;
+    Node* originalTarget_ = nullptr;
+    int tag_ = kInvalidTag;
+};
+
+}  // namespace engine

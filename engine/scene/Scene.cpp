@@ -1,0 +1,17 @@
+#include "engine/scene/Scene.h"
+
+#include "engine/runtime/Director.h"
+
+namespace engine {
+
+Scene* Scene::create() {
+    auto scene = RefPtr<Scene>::adopt(new Scene);
+    return scene->init() ? autoreleased(std::move(scene)) : nullptr;
+}
+
+bool Scene::init() {
+    setContentSize(Director::instance().getDesignSize());
+    return true;
+}
+
+}  // namespace engine
