@@ -1,5 +1,7 @@
 #include "app/MainThreadFunc.h"
 
+#include "engine/runtime/Director.h"
+
 void MainThreadFunc::push_back(std::function<void()> function) {
     std::lock_guard lock(mutex_);
     queue_.push_back(std::move(function));
@@ -17,4 +19,9 @@ void MainThreadFunc::drain() {
         for (auto& function : batch) function();
     }
     running_ = std::move(batch);
+}
+
+void MainThreadFunc::scheduleDrain() {
+    engine::Director::instance().getScheduler().scheduleSystem(this, std::string(kScheduleKey),
+                                                               [this](float) { drain(); });
 }

@@ -16,3 +16,10 @@ struct Strech {
 
     bool operator==(const Strech&) const = default;
 };
+
+// A node that keeps the rule last applied to it, to apply it again when its content changes.
+class StrechHolder {
+public:
+    virtual ~StrechHolder() = default;
+    virtual void setStretch(const Strech& rule) = 0;
+};

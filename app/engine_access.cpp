@@ -3,8 +3,9 @@
 #include <fstream>
 #include <sstream>
 
-// No director exists yet, so there is no window and no design resolution.
-engine::Size designResolution() { return {}; }
+#include "engine/runtime/Director.h"
+
+engine::Size designResolution() { return engine::Director::instance().getDesignSize(); }
 
 // Resources are read from the content pack's root until the engine's file lookup is available.
 std::optional<std::string> readResourceText(std::string_view path) {

@@ -1,6 +1,7 @@
 #include "host/AdsPlugin.h"
 
 #include "engine/core/Log.h"
+#include "engine/runtime/Director.h"
 
 AdsPlugin::Service AdsPlugin::serviceByName(std::string_view name) {
     if (name == "admob") return Service::admob;
@@ -55,4 +56,9 @@ void AdsPlugin::update(float) {
     }
     batch.clear();
     delivering_ = std::move(batch);
+}
+
+void AdsPlugin::scheduleUpdater() {
+    engine::Director::instance().getScheduler().schedule(this, std::string(kUpdaterKey),
+                                                         [this](float dt) { update(dt); });
 }

@@ -12,7 +12,8 @@
 
 // The registry of ad services behind the host bridge: which service serves which ad kind, and the
 // results of rewarded videos. The ad SDK reports from its own threads; its events wait in a locked
-// queue and reach the listeners on the main thread, once per frame.
+// queue and reach the listeners on the main thread, once per frame. First made on the main thread
+// (the launch sequence links the ad services before any ad runs).
 class AdsPlugin : public engine::Ref, public Singlton<AdsPlugin> {
 public:
     enum class Service { none = 0, admob = 1, facebook = 2 };
@@ -56,6 +57,11 @@ public:
 
     // Main thread, once per frame: delivers the queued events in order.
     void update(float dt);
+    // Schedules update on the director's scheduler under kUpdaterKey, again after a director reset.
+    void scheduleUpdater();
+
+protected:
+    void onCreate() override { scheduleUpdater(); }
 
 private:
     enum class Event { watched, failed, started, noOffers };

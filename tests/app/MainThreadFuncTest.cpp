@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <string>
 #include <thread>
 #include <vector>
 
 #include "app/IntrusivePtr.h"
 #include "app/MainThreadFunc.h"
+#include "engine/runtime/Director.h"
+#include "engine/scene/Scene.h"
 
 TEST(MainThreadFunc, RunsQueuedCallablesOnceInPushOrder) {
     auto queue = make_intrusive<MainThreadFunc>();
@@ -76,4 +79,36 @@ TEST(MainThreadFunc, ACallableMayJoinAThreadThatIsPushing) {
     });
     queue->drain();
     EXPECT_TRUE(pushed) << "pushed during the drain, so it runs in the same drain";
+}
+
+TEST(MainThreadFunc, TheServiceDrainsEveryFrameBeforeNodeUpdatesAndTimers) {
+    auto& director = engine::Director::instance();
+    MainThreadFunc& service = MainThreadFunc::shared();
+    EXPECT_TRUE(director.getScheduler().isScheduled(&service, "MainThreadFunc"));
+
+    std::vector<std::string> order;
+    struct UpdatingScene : engine::Scene {
+        std::vector<std::string>* order = nullptr;
+        void update(float) override { order->push_back("update"); }
+    };
+    auto scene = engine::makeRef<UpdatingScene>();
+    scene->init();
+    scene->order = &order;
+    scene->scheduleUpdate();
+    director.getScheduler().schedule(scene.get(), "timer", [&order](float) { order.push_back("timer"); });
+    director.runWithScene(scene.get());
+    director.mainLoop(1.f / 60);
+    order.clear();
+
+    std::thread host([&service, &order] { service.push_back([&order] { order.push_back("queued"); }); });
+    host.join();
+    director.mainLoop(1.f / 60);
+    EXPECT_EQ(order, (std::vector<std::string>{"queued", "update", "timer"}));
+
+    director.reset();
+    service.scheduleDrain();
+    service.push_back([&order] { order.push_back("after reset"); });
+    director.mainLoop(1.f / 60);
+    EXPECT_EQ(order.back(), "after reset");
+    director.reset();
 }

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "app/IntrusivePtr.h"
+#include "engine/runtime/Director.h"
 #include "host/AdsPlugin.h"
 
 namespace {
@@ -77,4 +78,18 @@ TEST_F(AdsPluginTest, EventsPostedWhileDeliveringWaitForTheNextUpdate) {
     EXPECT_EQ(results_, std::vector<bool>{true});
     ads_->update(0);
     EXPECT_EQ(results_, (std::vector<bool>{true, false}));
+}
+
+TEST(AdsPluginService, DeliversOncePerFrameUnderItsUpdaterKey) {
+    auto& director = engine::Director::instance();
+    AdsPlugin& ads = AdsPlugin::shared();
+    EXPECT_TRUE(director.getScheduler().isScheduled(&ads, "adsplugin_updater"));
+    std::vector<bool> results;
+    ads.observerVideoResult.add(1, [&results](bool ok) { results.push_back(ok); });
+    std::thread sdk([&ads] { ads.onVideoWatched(); });
+    sdk.join();
+    director.mainLoop(1.f / 60);
+    EXPECT_EQ(results, std::vector<bool>{true});
+    ads.observerVideoResult.remove(1);
+    director.reset();
 }

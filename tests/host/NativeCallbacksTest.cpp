@@ -9,6 +9,7 @@
 #include "host/native_callbacks.h"
 
 TEST(NativeCallbacks, ThePhoneIdFromAHostThreadIsStoredOnTheMainThread) {
+    MainThreadFunc::shared();  // made on the main thread, as the launch sequence does
     addTestDevice("dev-phone");
     std::thread host([] { nativeSetPhoneID("dev-phone"); });
     host.join();
@@ -34,6 +35,7 @@ TEST(NativeCallbacks, AWatchedHostVideoGrantsFiveCrystalsAndReportsItOnTheMainTh
     RecordingHostBridge* host = bridge.get();
     HostBridge::install(std::move(bridge));
     host->provide("org/deckguard/game/GameActivity", "sendStatistic", "(Ljava/lang/String;Ljava/lang/String;)V");
+    MainThreadFunc::shared();
     int granted = 0;
     setVideoRewardHandler([&granted](int crystals) { granted += crystals; });
 
