@@ -53,20 +53,30 @@ private:
 
 }  // namespace
 
-void Macros::set(std::string_view name, std::string_view value) { macroTable().set(name, value, true); }
+void Macros::set(std::string_view name, std::string_view value) {
+    macroTable().set(name, value, true);
+}
 
-std::string Macros::get(std::string_view name) { return macroTable().get(name); }
+std::string Macros::get(std::string_view name) {
+    return macroTable().get(name);
+}
 
-void Macros::erase(std::string_view name) { macroTable().erase(name); }
+void Macros::erase(std::string_view name) {
+    macroTable().erase(name);
+}
 
-void Macros::clear() { macroTable().clear(); }
+void Macros::clear() {
+    macroTable().clear();
+}
 
 std::string Macros::parse(std::string_view text) {
     if (text.find("##") == std::string_view::npos) return std::string(text);
     return Expansion().expand(text);
 }
 
-const ParamCollection& Macros::table() { return macroTable(); }
+const ParamCollection& Macros::table() {
+    return macroTable();
+}
 
 Macros::Temporal::Temporal(std::vector<std::pair<std::string, std::string>> macros)
     : macros_(std::move(macros)) {

@@ -1,7 +1,7 @@
 #include "app/conversions.h"
 
-#include <charconv>
 #include <cfloat>
+#include <charconv>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -15,8 +15,12 @@ namespace {
 // this depth a part reads as 0.
 constexpr int kMaxNesting = 16;
 
-bool isSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isSpace(char c) {
+    return c == ' ' || (c >= '\t' && c <= '\r');
+}
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 // The strtoll rules, saturating instead of overflowing.
 std::int64_t readInteger(std::string_view text) {
@@ -118,8 +122,8 @@ struct PointPrefix {
 };
 
 constexpr PointPrefix kPointPrefixes[] = {
-    {"frame:", 0, 0, true},     {"right:", 1, 0, false},   {"top:", 0, 1, false},
-    {"righttop:", 1, 1, false}, {"halfbottom:", 0.5f, 0, false}, {"halftop:", 0.5f, 1, false},
+    {"frame:", 0, 0, true},        {"right:", 1, 0, false},         {"top:", 0, 1, false},
+    {"righttop:", 1, 1, false},    {"halfbottom:", 0.5f, 0, false}, {"halftop:", 0.5f, 1, false},
     {"lefthalf:", 0, 0.5f, false}, {"righthalf:", 1, 0.5f, false},
 };
 
@@ -177,13 +181,17 @@ int strToInt(std::string_view text) {
     return value > INT_MAX ? INT_MAX : value < INT_MIN ? INT_MIN : int(value);
 }
 
-float strToFloat(std::string_view text) { return readNumberOrRange(text, 0); }
+float strToFloat(std::string_view text) {
+    return readNumberOrRange(text, 0);
+}
 
 bool strToBool(std::string_view text) {
     return text == "yes" || text == "Yes" || text == "true" || text == "True";
 }
 
-engine::Vec2 strToPoint(std::string_view text) { return readPoint(text, 0); }
+engine::Vec2 strToPoint(std::string_view text) {
+    return readPoint(text, 0);
+}
 
 engine::Size strToSize(std::string_view text) {
     engine::Vec2 p = strToPoint(text);
@@ -234,8 +242,8 @@ Strech strToStrech(std::string_view text) {
     if (open != std::string_view::npos) {
         head = text.substr(0, open);
         std::size_t close = text.rfind(']');
-        std::size_t length = close != std::string_view::npos && close > open ? close - open - 1
-                                                                             : std::string_view::npos;
+        std::size_t length =
+            close != std::string_view::npos && close > open ? close - open - 1 : std::string_view::npos;
         ParamCollection limits(text.substr(open + 1, length));
         auto limit = [&limits](const char* key, float& field) {
             if (const std::string* value = limits.find(key)) field = strToFloat(*value);
@@ -272,33 +280,82 @@ std::optional<engine::Vec2> strToPointStrict(std::string_view text) {
     return engine::Vec2{*px, *py};
 }
 
-template <> int strTo<int>(std::string_view text) { return strToInt(text); }
-template <> std::uint32_t strTo<std::uint32_t>(std::string_view text) {
+template <>
+int strTo<int>(std::string_view text) {
+    return strToInt(text);
+}
+template <>
+std::uint32_t strTo<std::uint32_t>(std::string_view text) {
     return std::uint32_t(strToInt(text));
 }
-template <> std::int64_t strTo<std::int64_t>(std::string_view text) { return readInteger(text); }
-template <> std::uint64_t strTo<std::uint64_t>(std::string_view text) {
+template <>
+std::int64_t strTo<std::int64_t>(std::string_view text) {
+    return readInteger(text);
+}
+template <>
+std::uint64_t strTo<std::uint64_t>(std::string_view text) {
     return std::uint64_t(readInteger(text));
 }
-template <> float strTo<float>(std::string_view text) { return strToFloat(text); }
-template <> bool strTo<bool>(std::string_view text) { return strToBool(text); }
-template <> std::string strTo<std::string>(std::string_view text) { return std::string(text); }
-template <> engine::Vec2 strTo<engine::Vec2>(std::string_view text) { return strToPoint(text); }
-template <> engine::Size strTo<engine::Size>(std::string_view text) { return strToSize(text); }
-template <> engine::Rect strTo<engine::Rect>(std::string_view text) { return strToRect(text); }
-template <> engine::Color3B strTo<engine::Color3B>(std::string_view text) { return strToColor3B(text); }
-template <> engine::Color4B strTo<engine::Color4B>(std::string_view text) { return strToColor4B(text); }
-template <> engine::BlendFunc strTo<engine::BlendFunc>(std::string_view text) {
+template <>
+float strTo<float>(std::string_view text) {
+    return strToFloat(text);
+}
+template <>
+bool strTo<bool>(std::string_view text) {
+    return strToBool(text);
+}
+template <>
+std::string strTo<std::string>(std::string_view text) {
+    return std::string(text);
+}
+template <>
+engine::Vec2 strTo<engine::Vec2>(std::string_view text) {
+    return strToPoint(text);
+}
+template <>
+engine::Size strTo<engine::Size>(std::string_view text) {
+    return strToSize(text);
+}
+template <>
+engine::Rect strTo<engine::Rect>(std::string_view text) {
+    return strToRect(text);
+}
+template <>
+engine::Color3B strTo<engine::Color3B>(std::string_view text) {
+    return strToColor3B(text);
+}
+template <>
+engine::Color4B strTo<engine::Color4B>(std::string_view text) {
+    return strToColor4B(text);
+}
+template <>
+engine::BlendFunc strTo<engine::BlendFunc>(std::string_view text) {
     return strToBlendFunc(text);
 }
-template <> Strech::Mode strTo<Strech::Mode>(std::string_view text) { return strToStrechMode(text); }
-template <> Strech strTo<Strech>(std::string_view text) { return strToStrech(text); }
+template <>
+Strech::Mode strTo<Strech::Mode>(std::string_view text) {
+    return strToStrechMode(text);
+}
+template <>
+Strech strTo<Strech>(std::string_view text) {
+    return strToStrech(text);
+}
 
-std::string intToStr(int value) { return format("%d", value); }
-std::string floatToStr(float value) { return format("%.2f", double(value)); }
-std::string floatToStr2(float value) { return format("%f", double(value)); }
-std::string boolToStr(bool value) { return value ? "yes" : "no"; }
-std::string pointToStr(engine::Vec2 value) { return format("%.2fx%.2f", double(value.x), double(value.y)); }
+std::string intToStr(int value) {
+    return format("%d", value);
+}
+std::string floatToStr(float value) {
+    return format("%.2f", double(value));
+}
+std::string floatToStr2(float value) {
+    return format("%f", double(value));
+}
+std::string boolToStr(bool value) {
+    return value ? "yes" : "no";
+}
+std::string pointToStr(engine::Vec2 value) {
+    return format("%.2fx%.2f", double(value.x), double(value.y));
+}
 std::string sizeToStr(engine::Size value) {
     return format("%.2fx%.2f", double(value.width), double(value.height));
 }
@@ -313,20 +370,47 @@ std::string blendFuncToStr(engine::BlendFunc value) {
     return {};
 }
 
-template <> std::string toStr<int>(const int& value) { return intToStr(value); }
-template <> std::string toStr<std::uint32_t>(const std::uint32_t& value) { return intToStr(int(value)); }
-template <> std::string toStr<std::int64_t>(const std::int64_t& value) {
+template <>
+std::string toStr<int>(const int& value) {
+    return intToStr(value);
+}
+template <>
+std::string toStr<std::uint32_t>(const std::uint32_t& value) {
+    return intToStr(int(value));
+}
+template <>
+std::string toStr<std::int64_t>(const std::int64_t& value) {
     return format("%lld", static_cast<long long>(value));
 }
-template <> std::string toStr<std::uint64_t>(const std::uint64_t& value) {
+template <>
+std::string toStr<std::uint64_t>(const std::uint64_t& value) {
     return format("%lld", static_cast<long long>(value));
 }
-template <> std::string toStr<float>(const float& value) { return floatToStr(value); }
-template <> std::string toStr<bool>(const bool& value) { return boolToStr(value); }
-template <> std::string toStr<std::string>(const std::string& value) { return value; }
-template <> std::string toStr<engine::Vec2>(const engine::Vec2& value) { return pointToStr(value); }
-template <> std::string toStr<engine::Size>(const engine::Size& value) { return sizeToStr(value); }
-template <> std::string toStr<engine::Rect>(const engine::Rect& value) { return rectToStr(value); }
-template <> std::string toStr<engine::BlendFunc>(const engine::BlendFunc& value) {
+template <>
+std::string toStr<float>(const float& value) {
+    return floatToStr(value);
+}
+template <>
+std::string toStr<bool>(const bool& value) {
+    return boolToStr(value);
+}
+template <>
+std::string toStr<std::string>(const std::string& value) {
+    return value;
+}
+template <>
+std::string toStr<engine::Vec2>(const engine::Vec2& value) {
+    return pointToStr(value);
+}
+template <>
+std::string toStr<engine::Size>(const engine::Size& value) {
+    return sizeToStr(value);
+}
+template <>
+std::string toStr<engine::Rect>(const engine::Rect& value) {
+    return rectToStr(value);
+}
+template <>
+std::string toStr<engine::BlendFunc>(const engine::BlendFunc& value) {
     return blendFuncToStr(value);
 }

@@ -25,21 +25,36 @@ std::string toStr(const T& value) = delete;
 // Decimal integers: leading white space, an optional sign, digits, a stop at the first other byte;
 // values beyond the type's range are clamped; "" is 0. Unsigned types keep the bits of the signed
 // reading, so every value survives a write and a read.
-template <> int strTo<int>(std::string_view text);
-template <> std::uint32_t strTo<std::uint32_t>(std::string_view text);
-template <> std::int64_t strTo<std::int64_t>(std::string_view text);
-template <> std::uint64_t strTo<std::uint64_t>(std::string_view text);
-template <> float strTo<float>(std::string_view text);
-template <> bool strTo<bool>(std::string_view text);
-template <> std::string strTo<std::string>(std::string_view text);
-template <> engine::Vec2 strTo<engine::Vec2>(std::string_view text);
-template <> engine::Size strTo<engine::Size>(std::string_view text);
-template <> engine::Rect strTo<engine::Rect>(std::string_view text);
-template <> engine::Color3B strTo<engine::Color3B>(std::string_view text);
-template <> engine::Color4B strTo<engine::Color4B>(std::string_view text);
-template <> engine::BlendFunc strTo<engine::BlendFunc>(std::string_view text);
-template <> Strech::Mode strTo<Strech::Mode>(std::string_view text);
-template <> Strech strTo<Strech>(std::string_view text);
+template <>
+int strTo<int>(std::string_view text);
+template <>
+std::uint32_t strTo<std::uint32_t>(std::string_view text);
+template <>
+std::int64_t strTo<std::int64_t>(std::string_view text);
+template <>
+std::uint64_t strTo<std::uint64_t>(std::string_view text);
+template <>
+float strTo<float>(std::string_view text);
+template <>
+bool strTo<bool>(std::string_view text);
+template <>
+std::string strTo<std::string>(std::string_view text);
+template <>
+engine::Vec2 strTo<engine::Vec2>(std::string_view text);
+template <>
+engine::Size strTo<engine::Size>(std::string_view text);
+template <>
+engine::Rect strTo<engine::Rect>(std::string_view text);
+template <>
+engine::Color3B strTo<engine::Color3B>(std::string_view text);
+template <>
+engine::Color4B strTo<engine::Color4B>(std::string_view text);
+template <>
+engine::BlendFunc strTo<engine::BlendFunc>(std::string_view text);
+template <>
+Strech::Mode strTo<Strech::Mode>(std::string_view text);
+template <>
+Strech strTo<Strech>(std::string_view text);
 
 int strToInt(std::string_view text);
 // A number, or a random value in [a, b) for the range "a..b".
@@ -64,17 +79,28 @@ Strech strToStrech(std::string_view text);
 // no prefixes, ranges or offsets (the only form `pointToStr` writes). Nothing for anything else.
 std::optional<engine::Vec2> strToPointStrict(std::string_view text);
 
-template <> std::string toStr<int>(const int& value);
-template <> std::string toStr<std::uint32_t>(const std::uint32_t& value);
-template <> std::string toStr<std::int64_t>(const std::int64_t& value);
-template <> std::string toStr<std::uint64_t>(const std::uint64_t& value);
-template <> std::string toStr<float>(const float& value);
-template <> std::string toStr<bool>(const bool& value);
-template <> std::string toStr<std::string>(const std::string& value);
-template <> std::string toStr<engine::Vec2>(const engine::Vec2& value);
-template <> std::string toStr<engine::Size>(const engine::Size& value);
-template <> std::string toStr<engine::Rect>(const engine::Rect& value);
-template <> std::string toStr<engine::BlendFunc>(const engine::BlendFunc& value);
+template <>
+std::string toStr<int>(const int& value);
+template <>
+std::string toStr<std::uint32_t>(const std::uint32_t& value);
+template <>
+std::string toStr<std::int64_t>(const std::int64_t& value);
+template <>
+std::string toStr<std::uint64_t>(const std::uint64_t& value);
+template <>
+std::string toStr<float>(const float& value);
+template <>
+std::string toStr<bool>(const bool& value);
+template <>
+std::string toStr<std::string>(const std::string& value);
+template <>
+std::string toStr<engine::Vec2>(const engine::Vec2& value);
+template <>
+std::string toStr<engine::Size>(const engine::Size& value);
+template <>
+std::string toStr<engine::Rect>(const engine::Rect& value);
+template <>
+std::string toStr<engine::BlendFunc>(const engine::BlendFunc& value);
 
 std::string intToStr(int value);
 // Two decimals.

@@ -5,7 +5,9 @@
 
 #include "engine/runtime/Director.h"
 
-engine::Size designResolution() { return engine::Director::instance().getDesignSize(); }
+engine::Size designResolution() {
+    return engine::Director::instance().getDesignSize();
+}
 
 // Resources are read from the content pack's root until the engine's file lookup is available.
 std::optional<std::string> readResourceText(std::string_view path) {

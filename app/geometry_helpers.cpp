@@ -19,7 +19,9 @@ float getAngle(engine::Vec2 a, engine::Vec2 b) {
     return float(std::atan2(a.x * b.y - b.x * a.y, a.x * b.x + a.y * b.y) * 180.0 / -std::numbers::pi);
 }
 
-float getDirectionByVector(engine::Vec2 v) { return getAngle({1, 0}, v); }
+float getDirectionByVector(engine::Vec2 v) {
+    return getAngle({1, 0}, v);
+}
 
 float getDistance(engine::Vec2 p, engine::Vec2 a, engine::Vec2 b) {
     float length = (b - a).length();

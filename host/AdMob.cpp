@@ -10,24 +10,42 @@ JavaBind activity(std::string_view method, std::string_view format = {}) {
 
 }  // namespace
 
-void AdMob::showBanner() { activity("showBanner").call(); }
+void AdMob::showBanner() {
+    activity("showBanner").call();
+}
 
-void AdMob::hideBanner() { activity("hideBanner").call(); }
+void AdMob::hideBanner() {
+    activity("hideBanner").call();
+}
 
-void AdMob::showInterstitial() { activity("displayInterstitial").call(); }
+void AdMob::showInterstitial() {
+    activity("displayInterstitial").call();
+}
 
-void AdMob::showRewardedVideo() { activity("displayRewardedVideo").call(); }
+void AdMob::showRewardedVideo() {
+    activity("displayRewardedVideo").call();
+}
 
-bool AdMob::isRewardedVideoAvailable() { return activity("isRewardedVideoAvailable").callBool(); }
+bool AdMob::isRewardedVideoAvailable() {
+    return activity("isRewardedVideoAvailable").callBool();
+}
 
 void AdMob::sendStatistics(const std::string& event, const std::string& value) {
     activity("sendStatistic", "%s%s").call(event, value);
 }
 
-void AdMob::showAchievements() { activity("showAchievement").call(); }
+void AdMob::showAchievements() {
+    activity("showAchievement").call();
+}
 
-void AdMob::unlockAchievement(const std::string& id) { activity("unlockAchievement", "%s").call(id); }
+void AdMob::unlockAchievement(const std::string& id) {
+    activity("unlockAchievement", "%s").call(id);
+}
 
-bool AdMob::hasInternetConnection() { return activity("hasInternetConnection").callBool(); }
+bool AdMob::hasInternetConnection() {
+    return activity("hasInternetConnection").callBool();
+}
 
-void AdMob::openStorePage() { activity("openStorePage").call(); }
+void AdMob::openStorePage() {
+    activity("openStorePage").call();
+}

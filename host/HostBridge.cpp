@@ -4,7 +4,9 @@ namespace {
 
 class NoHost final : public HostBridge {
 public:
-    bool hasStaticMethod(const std::string&, const std::string&, const std::string&) override { return false; }
+    bool hasStaticMethod(const std::string&, const std::string&, const std::string&) override {
+        return false;
+    }
     void callStaticVoid(const std::string&, const std::string&, const std::string&,
                         const std::vector<HostValue>&) override {}
     bool callStaticBool(const std::string&, const std::string&, const std::string&,
@@ -20,7 +22,9 @@ std::unique_ptr<HostBridge>& installed() {
 
 }  // namespace
 
-HostBridge& HostBridge::current() { return *installed(); }
+HostBridge& HostBridge::current() {
+    return *installed();
+}
 
 void HostBridge::install(std::unique_ptr<HostBridge> bridge) {
     installed() = bridge ? std::move(bridge) : std::make_unique<NoHost>();

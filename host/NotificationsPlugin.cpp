@@ -7,4 +7,6 @@ void NotificationsPlugin::show(const std::string& text, int delaySeconds, int id
     JavaBind(AdMob::kPackage, kClass, "show", "%s%d%d").call(text, delaySeconds, id);
 }
 
-void NotificationsPlugin::cancel(int id) { JavaBind(AdMob::kPackage, kClass, "cancel", "%d").call(id); }
+void NotificationsPlugin::cancel(int id) {
+    JavaBind(AdMob::kPackage, kClass, "cancel", "%d").call(id);
+}

@@ -25,7 +25,9 @@ extern "C" void nativeSetPhoneID(const char* id) {
     MainThreadFunc::shared().push_back([id = std::string(id ? id : "")] { setDeviceID(id); });
 }
 
-extern "C" void nativeVideoReady() { engine::Log::write("host", "video ready offer 1 "); }
+extern "C" void nativeVideoReady() {
+    engine::Log::write("host", "video ready offer 1 ");
+}
 
 extern "C" void nativeVideoEnd() {
     MainThreadFunc::shared().push_back([] {

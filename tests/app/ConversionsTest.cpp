@@ -65,10 +65,10 @@ TEST(StrToFloat, ReadsNumbersAsStreamExtractionDoes) {
         float expected;
     };
     const Case cases[] = {
-        {"", 0},          {"1.5", 1.5f},   {"-2", -2},      {"+3", 3},     {" 4", 4},
-        {".5", 0.5f},     {"5.", 5},       {"1e2", 100},    {"2.5e-1", 0.25f}, {"1e", 1},
-        {"12abc", 12},    {"abc", 0},      {"inf", 0},      {"nan", 0},    {"0x10", 0},
-        {"-", 0},         {".", 0},        {"1e-999", 0},   {"1e999", FLT_MAX}, {"-1e999", -FLT_MAX},
+        {"", 0},       {"1.5", 1.5f}, {"-2", -2},    {"+3", 3},          {" 4", 4},
+        {".5", 0.5f},  {"5.", 5},     {"1e2", 100},  {"2.5e-1", 0.25f},  {"1e", 1},
+        {"12abc", 12}, {"abc", 0},    {"inf", 0},    {"nan", 0},         {"0x10", 0},
+        {"-", 0},      {".", 0},      {"1e-999", 0}, {"1e999", FLT_MAX}, {"-1e999", -FLT_MAX},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(strTo<float>(c.text), c.expected) << '"' << c.text << '"';
@@ -107,7 +107,8 @@ TEST(StrToFloat, DeepRangeNestingEndsAtTheLimitWithoutExhaustingTheStack) {
 
 TEST(StrToBool, OnlyFourSpellingsAreTrue) {
     for (const char* yes : {"yes", "Yes", "true", "True"}) EXPECT_TRUE(strTo<bool>(yes)) << yes;
-    for (const char* no : {"", "1", "YES", "no", "TRUE", "yes ", " yes", "y"}) EXPECT_FALSE(strToBool(no)) << no;
+    for (const char* no : {"", "1", "YES", "no", "TRUE", "yes ", " yes", "y"})
+        EXPECT_FALSE(strToBool(no)) << no;
     EXPECT_EQ(toStr(true), "yes");
     EXPECT_EQ(boolToStr(false), "no");
 }
@@ -118,9 +119,17 @@ TEST(StrToPoint, ReadsPlainPoints) {
         Vec2 expected;
     };
     const Case cases[] = {
-        {"2x-2", {2, -2}},   {"3x", {3, 0}},          {"x4", {0, 4}},       {"17", {0, 0}},
-        {"", {0, 0}},        {"1.5x2.25", {1.5f, 2.25f}}, {"12.50x-3.00", {12.5f, -3}},
-        {"1x1x1", {1, 1}},   {"5x5add:1x-1", {6, 4}},  {"add:1x1", {1, 1}},  {"1x1add:", {1, 1}},
+        {"2x-2", {2, -2}},
+        {"3x", {3, 0}},
+        {"x4", {0, 4}},
+        {"17", {0, 0}},
+        {"", {0, 0}},
+        {"1.5x2.25", {1.5f, 2.25f}},
+        {"12.50x-3.00", {12.5f, -3}},
+        {"1x1x1", {1, 1}},
+        {"5x5add:1x-1", {6, 4}},
+        {"add:1x1", {1, 1}},
+        {"1x1add:", {1, 1}},
         {"1..1x2..2", {1, 2}},
     };
     for (const Case& c : cases) EXPECT_EQ(strTo<Vec2>(c.text), c.expected) << '"' << c.text << '"';
@@ -215,9 +224,9 @@ TEST(StrToColor, ReadsHexPairsAndNeverPastTheEnd) {
         Color3B expected;
     };
     const Case3 rgb[] = {
-        {"", {255, 255, 255}}, {"ff8000", {255, 128, 0}}, {"FF8000", {255, 128, 0}}, {"0a0b0c", {10, 11, 12}},
-        {"ff", {255, 0, 0}},   {"ff8", {255, 8, 0}},       {"zz8000", {0, 128, 0}},   {"f", {15, 0, 0}},
-        {"ff8000ff", {255, 128, 0}},
+        {"", {255, 255, 255}},    {"ff8000", {255, 128, 0}}, {"FF8000", {255, 128, 0}},
+        {"0a0b0c", {10, 11, 12}}, {"ff", {255, 0, 0}},       {"ff8", {255, 8, 0}},
+        {"zz8000", {0, 128, 0}},  {"f", {15, 0, 0}},         {"ff8000ff", {255, 128, 0}},
     };
     for (const Case3& c : rgb) EXPECT_EQ(strTo<Color3B>(c.text), c.expected) << '"' << c.text << '"';
 

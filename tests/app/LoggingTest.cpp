@@ -17,7 +17,8 @@ namespace {
 class LoggingTest : public testing::Test {
 protected:
     void SetUp() override {
-        previous_ = engine::Log::setSink([this](std::string_view, std::string_view line) { lines_.emplace_back(line); });
+        previous_ = engine::Log::setSink(
+            [this](std::string_view, std::string_view line) { lines_.emplace_back(line); });
     }
     void TearDown() override { engine::Log::setSink(std::move(previous_)); }
 

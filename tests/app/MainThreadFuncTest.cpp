@@ -72,9 +72,7 @@ TEST(MainThreadFunc, ACallableMayJoinAThreadThatIsPushing) {
     std::thread host;
     queue->push_back([&] {
         // The host pushes while this callable runs and the callable waits for it to finish.
-        host = std::thread([&] {
-            queue->push_back([&] { pushed = true; });
-        });
+        host = std::thread([&] { queue->push_back([&] { pushed = true; }); });
         host.join();
     });
     queue->drain();

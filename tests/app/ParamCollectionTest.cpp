@@ -30,16 +30,11 @@ TEST_F(ParamCollectionTest, ParsesByTheFirstColonSkipsEmptyKeysAndWritesInKeyOrd
         const char* written;
     };
     const Case cases[] = {
-        {"", ""},
-        {",", ""},
-        {"z:1,a:2", "a:2,z:1"},
-        {"k:v:w", "k:v:w"},
-        {":orphan,k", "k"},
-        {"k:1,k:2", "k:2"},
-        {"a,,b,", "a,b"},
-        {"B:1,a:1", "B:1,a:1"},
+        {"", ""},           {",", ""},          {"z:1,a:2", "a:2,z:1"}, {"k:v:w", "k:v:w"},
+        {":orphan,k", "k"}, {"k:1,k:2", "k:2"}, {"a,,b,", "a,b"},       {"B:1,a:1", "B:1,a:1"},
     };
-    for (const Case& c : cases) EXPECT_EQ(ParamCollection(c.text).string(), c.written) << '"' << c.text << '"';
+    for (const Case& c : cases)
+        EXPECT_EQ(ParamCollection(c.text).string(), c.written) << '"' << c.text << '"';
 }
 
 TEST_F(ParamCollectionTest, SetExpandsNewValuesKeepsReplacedValuesVerbatimAndHonoursReplace) {

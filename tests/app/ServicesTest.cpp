@@ -42,7 +42,7 @@ TEST(ObServer, AdditionsAndRemovalsDuringADispatchWaitForItsEnd) {
     std::vector<int> calls;
     list.add(1, [&](int) {
         calls.push_back(1);
-        list.remove(2);           // still called in this dispatch
+        list.remove(2);  // still called in this dispatch
         list.add(0, [&](int) { calls.push_back(0); });
         list.add(3, [&](int) { calls.push_back(-3); });  // key 3 is present: the addition is dropped
         list.remove(1);

@@ -3,11 +3,11 @@
 #include <string>
 #include <vector>
 
-#include "support/RecordingHostBridge.h"
 #include "engine/core/Log.h"
 #include "host/AdMob.h"
 #include "host/JavaBind.h"
 #include "host/NotificationsPlugin.h"
+#include "support/RecordingHostBridge.h"
 
 namespace {
 
@@ -20,7 +20,8 @@ protected:
         auto bridge = std::make_unique<RecordingHostBridge>();
         host_ = bridge.get();
         HostBridge::install(std::move(bridge));
-        previousSink_ = engine::Log::setSink([this](std::string_view, std::string_view line) { log_.emplace_back(line); });
+        previousSink_ = engine::Log::setSink(
+            [this](std::string_view, std::string_view line) { log_.emplace_back(line); });
     }
     void TearDown() override {
         engine::Log::setSink(std::move(previousSink_));
@@ -62,11 +63,12 @@ TEST_F(HostBridgeTest, EveryLookupIsLoggedAndOnlyExistingMethodsAreCalled) {
     AdMob::showBanner();
     ASSERT_EQ(host_->calls.size(), 1u);
     EXPECT_EQ(host_->calls[0].method, "isRewardedVideoAvailable");
-    EXPECT_EQ(log_, (std::vector<std::string>{
-                        "JavaBind: find method [ " + kActivity + " \n\t\t isRewardedVideoAvailable ()Z ] exist",
-                        "JavaBind: find method [ " + kActivity + " \n\t\t hasInternetConnection ()Z ] not found",
-                        "JavaBind: find method [ " + kActivity + " \n\t\t showBanner ()V ] not found",
-                    }));
+    EXPECT_EQ(log_,
+              (std::vector<std::string>{
+                  "JavaBind: find method [ " + kActivity + " \n\t\t isRewardedVideoAvailable ()Z ] exist",
+                  "JavaBind: find method [ " + kActivity + " \n\t\t hasInternetConnection ()Z ] not found",
+                  "JavaBind: find method [ " + kActivity + " \n\t\t showBanner ()V ] not found",
+              }));
 }
 
 TEST_F(HostBridgeTest, ArgumentsThatDoNotMatchTheFormatAreNotPassedOn) {
@@ -95,13 +97,22 @@ TEST_F(HostBridgeTest, HostOperationsCallTheirMethodsWithTheirArguments) {
         {kActivity.c_str(), "hideBanner", "()V", [] { AdMob::hideBanner(); }, {}},
         {kActivity.c_str(), "displayInterstitial", "()V", [] { AdMob::showInterstitial(); }, {}},
         {kActivity.c_str(), "displayRewardedVideo", "()V", [] { AdMob::showRewardedVideo(); }, {}},
-        {kActivity.c_str(), "sendStatistic", "(" + kText + kText + ")V",
-         [] { AdMob::sendStatistics("free_gem", "RATE-20"); }, {std::string("free_gem"), std::string("RATE-20")}},
+        {kActivity.c_str(),
+         "sendStatistic",
+         "(" + kText + kText + ")V",
+         [] { AdMob::sendStatistics("free_gem", "RATE-20"); },
+         {std::string("free_gem"), std::string("RATE-20")}},
         {kActivity.c_str(), "showAchievement", "()V", [] { AdMob::showAchievements(); }, {}},
-        {kActivity.c_str(), "unlockAchievement", "(" + kText + ")V", [] { AdMob::unlockAchievement("ach_1"); },
+        {kActivity.c_str(),
+         "unlockAchievement",
+         "(" + kText + ")V",
+         [] { AdMob::unlockAchievement("ach_1"); },
          {std::string("ach_1")}},
         {kActivity.c_str(), "openStorePage", "()V", [] { AdMob::openStorePage(); }, {}},
-        {notifications.c_str(), "show", "(" + kText + "II)V", [] { NotificationsPlugin::show("reward", 3600, 2); },
+        {notifications.c_str(),
+         "show",
+         "(" + kText + "II)V",
+         [] { NotificationsPlugin::show("reward", 3600, 2); },
          {std::string("reward"), 3600, 2}},
         {notifications.c_str(), "cancel", "(I)V", [] { NotificationsPlugin::cancel(2); }, {2}},
     };

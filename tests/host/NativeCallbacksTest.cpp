@@ -2,11 +2,11 @@
 
 #include <thread>
 
-#include "support/RecordingHostBridge.h"
 #include "app/DebugIDs.h"
 #include "app/MainThreadFunc.h"
 #include "engine/core/Log.h"
 #include "host/native_callbacks.h"
+#include "support/RecordingHostBridge.h"
 
 TEST(NativeCallbacks, ThePhoneIdFromAHostThreadIsStoredOnTheMainThread) {
     MainThreadFunc::shared();  // made on the main thread, as the launch sequence does
@@ -34,7 +34,8 @@ TEST(NativeCallbacks, AWatchedHostVideoGrantsFiveCrystalsAndReportsItOnTheMainTh
     auto bridge = std::make_unique<RecordingHostBridge>();
     RecordingHostBridge* host = bridge.get();
     HostBridge::install(std::move(bridge));
-    host->provide("org/deckguard/game/GameActivity", "sendStatistic", "(Ljava/lang/String;Ljava/lang/String;)V");
+    host->provide("org/deckguard/game/GameActivity", "sendStatistic",
+                  "(Ljava/lang/String;Ljava/lang/String;)V");
     MainThreadFunc::shared();
     int granted = 0;
     setVideoRewardHandler([&granted](int crystals) { granted += crystals; });
@@ -54,7 +55,8 @@ TEST(NativeCallbacks, AWatchedHostVideoGrantsFiveCrystalsAndReportsItOnTheMainTh
 
 TEST(NativeCallbacks, VideoReadyOnlyLogs) {
     std::vector<std::string> lines;
-    auto previous = engine::Log::setSink([&lines](std::string_view, std::string_view line) { lines.emplace_back(line); });
+    auto previous =
+        engine::Log::setSink([&lines](std::string_view, std::string_view line) { lines.emplace_back(line); });
     nativeVideoReady();
     engine::Log::setSink(std::move(previous));
     EXPECT_EQ(lines, std::vector<std::string>{"video ready offer 1 "});
