@@ -129,15 +129,18 @@ constexpr PointPrefix kPointPrefixes[] = {
 
 engine::Vec2 readPoint(std::string_view text, int depth) {
     if (depth >= kMaxNesting) return {};
-    std::size_t add = text.find("add:");
-    if (add != std::string_view::npos)
-        return readPoint(text.substr(0, add), depth + 1) + readPoint(text.substr(add + 4), depth + 1);
-    for (const PointPrefix& prefix : kPointPrefixes) {
-        if (!text.starts_with(prefix.name)) continue;
-        engine::Vec2 p = readPoint(text.substr(prefix.name.size()), depth + 1);
-        engine::Size screen = designResolution();
-        if (prefix.scales) return {p.x * screen.width, p.y * screen.height};
-        return {prefix.fx * screen.width + p.x, prefix.fy * screen.height + p.y};
+    // Offsets and prefixes all end in ':'; most points have none, and one scan rules them out.
+    if (text.find(':') != std::string_view::npos) {
+        std::size_t add = text.find("add:");
+        if (add != std::string_view::npos)
+            return readPoint(text.substr(0, add), depth + 1) + readPoint(text.substr(add + 4), depth + 1);
+        for (const PointPrefix& prefix : kPointPrefixes) {
+            if (!text.starts_with(prefix.name)) continue;
+            engine::Vec2 p = readPoint(text.substr(prefix.name.size()), depth + 1);
+            engine::Size screen = designResolution();
+            if (prefix.scales) return {p.x * screen.width, p.y * screen.height};
+            return {prefix.fx * screen.width + p.x, prefix.fy * screen.height + p.y};
+        }
     }
     std::size_t x = text.find('x');
     if (x == std::string_view::npos) return {};
