@@ -47,8 +47,8 @@ Sequence* Sequence::reverse() const {
 }
 
 void Sequence::startWithTarget(Node* target) {
-    // A restart without a stop (a container restarting us) must not leave a child half-run.
-    if (getTarget() && cursorStarted_) children_[cursor_].action->stop();
+    // Restarted while running (by a container): the child in progress must not stay half-run.
+    if (getTarget()) stop();
     ActionInterval::startWithTarget(target);
     cursor_ = 0;
     cursorStarted_ = false;

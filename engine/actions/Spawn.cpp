@@ -62,8 +62,7 @@ void Spawn::startWithTarget(Node* target) {
 }
 
 void Spawn::stop() {
-    Node* target = getTarget();
-    if (target) {
+    if (getTarget()) {
         for (Child& child : children_) {
             if (child.finished) continue;
             child.finished = true;

@@ -5,8 +5,8 @@
 #include "ActionsFixture.h"
 #include "engine/actions/Blink.h"
 #include "engine/actions/CallFunc.h"
+#include "engine/actions/CurveEase.h"
 #include "engine/actions/DelayTime.h"
-#include "engine/actions/EaseCurve.h"
 #include "engine/actions/MoveBy.h"
 #include "engine/actions/MoveTo.h"
 #include "engine/actions/RemoveSelf.h"
@@ -183,4 +183,17 @@ TEST_F(CompositionTest, EasedContainersNeverRepeatOrLoseInstantChildren) {
              0.05f);
     EXPECT_EQ(journal, "abc");
     EXPECT_NEAR(node->getPositionX(), 12, 1e-4f);
+}
+
+TEST_F(CompositionTest, AbsurdLapCountsCannotHangAFrame) {
+    int calls = 0;
+    auto* count = CallFunc::create([&] { ++calls; });
+    runToEnd(*node, Repeat::create(count, 4000000000u));
+    EXPECT_EQ(calls, int(Repeat::kMaxLapsPerStep));
+
+    calls = 0;
+    node->runAction(RepeatForever::create(
+        Sequence::create({CallFunc::create([&] { ++calls; }), DelayTime::create(1e-9f)})));
+    frames(2, 1);
+    EXPECT_EQ(calls, 1 + int(RepeatForever::kMaxLapsPerStep));
 }

@@ -5,11 +5,11 @@
 #include <functional>
 
 #include "ActionsFixture.h"
+#include "engine/actions/CurveEase.h"
 #include "engine/actions/EaseBezier.h"
-#include "engine/actions/EaseCurve.h"
-#include "engine/actions/EaseRate.h"
 #include "engine/actions/Easing.h"
 #include "engine/actions/MoveBy.h"
+#include "engine/actions/RateEase.h"
 
 using namespace engine;
 
