@@ -2,7 +2,7 @@
 
 #include <pugixml.hpp>
 
-#include "app/engine_access.h"
+#include "engine/resources/FileUtils.h"
 
 namespace {
 
@@ -16,7 +16,7 @@ void readPairs(ParamCollection& values, const pugi::xml_node& section) {
 }  // namespace
 
 void Config::onCreate() {
-    if (std::optional<std::string> text = readResourceText(kFile)) read(*text);
+    read(engine::FileUtils::shared().readText(kFile));
 }
 
 void Config::read(std::string_view xml) {

@@ -1,5 +1,7 @@
 #include "app/json_text.h"
 
+#include <cmath>
+
 #include <rapidjson/memorystream.h>
 #include <rapidjson/reader.h>
 #include <rapidjson/stringbuffer.h>
@@ -7,7 +9,8 @@
 
 namespace {
 
-// Passes every event on to the document and stops the reader past the nesting limit.
+// Passes every event on to the document; stops the reader past the nesting limit and on numbers
+// that do not fit a double.
 class DepthLimit {
 public:
     explicit DepthLimit(rapidjson::Document& document) : document_(document) {}
@@ -18,7 +21,8 @@ public:
     bool Uint(unsigned i) { return document_.Uint(i); }
     bool Int64(std::int64_t i) { return document_.Int64(i); }
     bool Uint64(std::uint64_t i) { return document_.Uint64(i); }
-    bool Double(double d) { return document_.Double(d); }
+    // JSON has no text for them, so a document holding one could not be written back.
+    bool Double(double d) { return std::isfinite(d) && document_.Double(d); }
     bool RawNumber(const char* s, rapidjson::SizeType n, bool copy) {
         return document_.RawNumber(s, n, copy);
     }
@@ -50,10 +54,9 @@ bool parseJson(std::string_view text, rapidjson::Document& document) {
     auto generate = [&text, &parsed](rapidjson::Document& target) {
         rapidjson::MemoryStream input(text.data(), text.size());
         rapidjson::Reader reader;
+        // Not kParseFullPrecisionFlag: in this RapidJSON release it crashes on long zero fractions.
         DepthLimit handler(target);
-        parsed =
-            !reader.Parse<rapidjson::kParseIterativeFlag | rapidjson::kParseFullPrecisionFlag>(input, handler)
-                 .IsError();
+        parsed = !reader.Parse<rapidjson::kParseIterativeFlag>(input, handler).IsError();
         return parsed;
     };
     document.Populate(generate);
@@ -63,6 +66,6 @@ bool parseJson(std::string_view text, rapidjson::Document& document) {
 std::string jsonToStr(const rapidjson::Value& value) {
     rapidjson::StringBuffer buffer;
     rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
-    value.Accept(writer);
+    if (!value.Accept(writer)) return {};
     return std::string(buffer.GetString(), buffer.GetSize());
 }

@@ -12,4 +12,5 @@ constexpr int kMaxJsonDepth = 256;
 
 // The whole text must be one JSON value. On failure the document is null and the result false.
 bool parseJson(std::string_view text, rapidjson::Document& document);
+// Empty when the value holds a number JSON cannot write (NaN or infinity), never a partial text.
 std::string jsonToStr(const rapidjson::Value& value);

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/actions/MoveTo.h"
+#include "engine/actions/Sequence.h"
 #include "engine/runtime/Director.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
@@ -91,4 +93,13 @@ void strechNode(engine::Node* node, const Strech& rule) {
     if (rule.minScaleY != -1) y = std::max(y, rule.minScaleY);
     node->setScale(x, y);
     if (auto* holder = dynamic_cast<StrechHolder*>(node)) holder->setStretch(rule);
+}
+
+engine::Sequence* createRouteAction(const std::vector<engine::Vec2>& points, float speed) {
+    if (!(speed > 0)) return nullptr;
+    std::vector<engine::Action*> moves;
+    moves.reserve(points.size());
+    for (std::size_t i = 1; i < points.size(); ++i)
+        moves.push_back(engine::MoveTo::create(points[i - 1].distance(points[i]) / speed, points[i]));
+    return engine::Sequence::create(moves);
 }

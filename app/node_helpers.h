@@ -9,7 +9,8 @@
 
 namespace engine {
 class Node;
-}
+class Sequence;
+}  // namespace engine
 
 // Follows a "/"-separated path of child names: ".." is the parent, "." stays, and a leading "/"
 // starts at the node's scene (the running scene when the node is in none). Null when a step fails.
@@ -23,3 +24,7 @@ std::string getNodeFullPath(const engine::Node* node);
 bool checkPointInNode(const engine::Node* node, engine::Vec2 point);
 // Scales the node so its content fits the rule's box; a node that keeps its rule remembers it.
 void strechNode(engine::Node* node, const Strech& rule);
+
+// Straight moves to points[1], points[2], ... in turn, each at the given speed (units per second);
+// auto-released. Null when the speed is not positive.
+engine::Sequence* createRouteAction(const std::vector<engine::Vec2>& points, float speed);

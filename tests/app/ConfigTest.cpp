@@ -1,7 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
 #include "app/Config.h"
 #include "app/Macros.h"
+#include "engine/resources/FileUtils.h"
 
 namespace {
 
@@ -57,4 +63,21 @@ TEST(Config, ValuesMayReferToMacrosAlreadyDefined) {
     config.read("<c><multiplayerServerURL>##base_url##/duel</multiplayerServerURL></c>");
     EXPECT_EQ(config.get("multiplayerServerURL"), "http://127.0.0.1/duel");
     Macros::clear();
+}
+
+TEST(Config, TheServiceReadsTheConfigurationFileThroughTheResourceSearch) {
+    namespace fs = std::filesystem;
+    auto& files = engine::FileUtils::shared();
+    const std::string previousRoot = files.resourceRoot();
+    const fs::path root = fs::temp_directory_path() / ("deckguard_config_" + std::to_string(::getpid()));
+    fs::create_directories(root / "ini");
+    std::ofstream(root / "ini" / "config.xml") << kDocument;
+    files.setResourceRoot(root.string());
+
+    EXPECT_EQ(Config::shared().get("speedRate"), "4");
+    EXPECT_EQ(&Config::shared(), &Config::shared());
+
+    files.setResourceRoot(previousRoot);
+    files.purgeCache();
+    fs::remove_all(root);
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 #include "app/json_text.h"
@@ -33,4 +34,12 @@ TEST(JsonText, RejectsBrokenTextTrailingBytesAndDeepNesting) {
             EXPECT_TRUE(document.IsNull());
         }
     }
+}
+
+TEST(JsonText, ValuesJsonCannotHoldWriteNothingRatherThanAPartialText) {
+    rapidjson::Document document;
+    document.SetArray();
+    document.PushBack(1, document.GetAllocator());
+    document.PushBack(std::nan(""), document.GetAllocator());
+    EXPECT_EQ(jsonToStr(document), "");
 }

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "app/conversions.h"
 #include "app/node_helpers.h"
+#include "engine/actions/Sequence.h"
 #include "engine/runtime/Director.h"
 #include "engine/runtime/View.h"
 #include "engine/scene/Scene.h"
@@ -179,4 +182,37 @@ TEST_F(NodeHelpersTest, ScreenPrefixesReadTheDesignResolution) {
         {"right:top:-1x-1", {1135, 638}},
     };
     for (const Case& c : cases) EXPECT_EQ(strToPoint(c.text), c.expected) << c.text;
+}
+
+TEST_F(NodeHelpersTest, RouteActionsMoveThroughEveryPointAtTheSpeed) {
+    auto& director = engine::Director::instance();
+    director.runWithScene(scene_.get());
+    director.mainLoop(0);
+    button_->setPosition(0, 0);
+    const std::vector<Vec2> route{{0, 0}, {30, 40}, {30, 40}, {30, 100}};
+    engine::Sequence* action = createRouteAction(route, 10);
+    ASSERT_NE(action, nullptr);
+    EXPECT_EQ(action->size(), 3u);
+    EXPECT_FLOAT_EQ(action->getDuration(), 11) << "50 + 0 + 60 units at 10 per second";
+    button_->runAction(action);
+
+    director.mainLoop(0);  // the first step counts no time
+    director.mainLoop(2.5f);
+    EXPECT_TRUE(button_->getPosition().fuzzyEquals({15, 20}, 1e-3f));
+    director.mainLoop(5.5f);
+    EXPECT_TRUE(button_->getPosition().fuzzyEquals({30, 70}, 1e-3f));
+    director.mainLoop(10);
+    EXPECT_TRUE(button_->getPosition().fuzzyEquals({30, 100}, 1e-3f));
+    EXPECT_EQ(button_->getNumberOfRunningActions(), 0u);
+}
+
+TEST_F(NodeHelpersTest, RouteActionsNeedAPositiveSpeed) {
+    const std::vector<Vec2> route{{0, 0}, {10, 0}};
+    EXPECT_EQ(createRouteAction(route, 0), nullptr);
+    EXPECT_EQ(createRouteAction(route, -5), nullptr);
+    EXPECT_EQ(createRouteAction(route, std::nanf("")), nullptr);
+    engine::Sequence* still = createRouteAction({{4, 4}}, 10);
+    ASSERT_NE(still, nullptr);
+    EXPECT_EQ(still->size(), 0u);
+    EXPECT_FLOAT_EQ(still->getDuration(), 0);
 }
