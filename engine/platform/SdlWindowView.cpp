@@ -24,6 +24,10 @@ InputDispatcher& input() {
 }  // namespace
 
 RefPtr<SdlWindowView> SdlWindowView::create(const Options& options) {
+    return create(options, ContextBits{});
+}
+
+RefPtr<SdlWindowView> SdlWindowView::create(const Options& options, const ContextBits& bits) {
     // Touch screens give finger events; mouse events made up from them would be a second finger.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
@@ -47,12 +51,12 @@ RefPtr<SdlWindowView> SdlWindowView::create(const Options& options) {
         return nullptr;
     }
     // The colour, depth and stencil sizes the game asks of its context.
-    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
-    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
-    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
-    SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 8);
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, bits.red);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, bits.green);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, bits.blue);
+    SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, bits.alpha);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, bits.depth);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, bits.stencil);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
@@ -226,6 +230,10 @@ bool SdlWindowView::pollEvents() {
 
 void SdlWindowView::swapBuffers() {
     SDL_GL_SwapWindow(window_);
+}
+
+void SdlWindowView::setTitle(const std::string& title) {
+    SDL_SetWindowTitle(window_, title.c_str());
 }
 
 KeyCode SdlWindowView::keyCodeFor(int sdlKey) {

@@ -32,14 +32,20 @@ public:
         bool fullscreen = false;
         bool vsync = true;
     };
+    // Bit depths of the GL context's frame buffer.
+    struct ContextBits {
+        int red = 8, green = 8, blue = 8, alpha = 8, depth = 24, stencil = 8;
+    };
 
     // Null (and a log line) without a display or a usable GL context.
     static RefPtr<SdlWindowView> create(const Options& options);
+    static RefPtr<SdlWindowView> create(const Options& options, const ContextBits& bits);
     ~SdlWindowView() override;
 
     Size frameSize() const override;
     bool pollEvents() override;
     void swapBuffers() override;
+    void setTitle(const std::string& title) override;
     Renderer* renderer() override { return renderer_.get(); }
 
     // The host's background / foreground steps run from these.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "engine/core/Geometry.h"
 #include "engine/core/Ref.h"
 
@@ -16,6 +18,8 @@ public:
     // Returns false once the user closed the window.
     virtual bool pollEvents() { return true; }
     virtual void swapBuffers() {}
+    // Shown in the title bar; views without one ignore it.
+    virtual void setTitle(const std::string& title) {}
     // Null when nothing is drawn (the default for unit tests).
     virtual Renderer* renderer() { return nullptr; }
 };

@@ -1,0 +1,233 @@
+#include "app/GameApplication.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <ctime>
+#include <string_view>
+#include <utility>
+
+#include <pugixml.hpp>
+
+#include "app/Config.h"
+#include "app/Macros.h"
+#include "app/MainThreadFunc.h"
+#include "app/ParamCollection.h"
+#include "app/conversions.h"
+#include "engine/core/Log.h"
+#include "engine/core/RefPtr.h"
+#include "engine/platform/HeadlessView.h"
+#include "engine/platform/SdlWindowView.h"
+#include "engine/resources/FileUtils.h"
+#include "engine/runtime/Director.h"
+#include "engine/scene/Label.h"
+#include "engine/scene/LayerColor.h"
+#include "engine/scene/Scene.h"
+#include "host/AdsPlugin.h"
+
+bool g_isFullscreenMode = false;
+std::string GameApplication::gamePath;
+GameApplication::StartOptions GameApplication::startOptions_;
+std::uint8_t GameApplication::sceneShadowOpacity_ = 204;
+
+namespace {
+
+constexpr std::pair<std::string_view, std::string_view> kConfigDefaults[] = {
+    {"useFuel", "yes"},
+    {"useFreeFuel", "yes"},
+    {"useFreeGold", "yes"},
+    {"useStarsForUnlock", "no"},
+    {"useBoughtLevelScoresOnEveryLevel", "yes"},
+    {"useBoughtLevelScoresOnlyRestartLevel", "no"},
+    {"useAds", "yes"},
+    {"useLeaderboards", "no"},
+    {"useEula", "no"},
+    {"useUsersGift", "no"},
+    {"useRateSpeedButton", "no"},
+    {"speedRate", "2"},
+    {"useDailyReward", "no"},
+    {"useRateMe", "yes"},
+    {"useLinkToPaidVersion", "no"},
+    {"useStatistic", "yes"},
+    {"levelMapSize", "1024x768"},
+    {"designresolution", "default"},
+    {"SmartSceneOpacityBackLayer", "204"},
+    {"showAdInPause", "no"},
+    {"multipleActiveSkills", "no"},
+    {"levelForLaunchPromo", "5"},
+    {"launchPromoAfterHeroroom", "no"},
+    {"useDialogs", "no"},
+    {"instanttowerbuild", "no"},
+    {"online_frequencyGameUpdate", "0.5"},
+    {"online_disconnectGameDuration", "10"},
+    {"online_runbot_duration", "7"},
+    {"scrollerEnabled", "no"},
+    {"easyRate", "1"},
+    {"normalRate", "1.2"},
+    {"hardRate", "1.5"},
+    {"chaosRate", "2"},
+};
+
+constexpr engine::Size kWindowSize{1366, 768};
+constexpr std::string_view kSoundsFile = "ini/sounds.xml";
+
+// The texts the launch needs before the language pack is read, in English.
+std::string windowTitle() {
+    return "Deckguard";
+}
+
+// Each child element is one pair: the key is its "name" attribute or else its element name, the
+// value its "value" attribute or else its text, macro-expanded.
+ParamCollection readSoundMacros() {
+    ParamCollection sounds;
+    std::string xml = engine::FileUtils::shared().readText(kSoundsFile);
+    pugi::xml_document document;
+    if (xml.empty() || !document.load_buffer(xml.data(), xml.size())) return sounds;
+    for (pugi::xml_node element : document.document_element().children()) {
+        if (element.type() != pugi::node_element) continue;
+        std::string key = element.attribute("name").as_string();
+        if (key.empty()) key = element.name();
+        std::string value = element.attribute("value").as_string();
+        if (value.empty()) value = element.text().as_string();
+        sounds.set(key, Macros::parse(value), true);
+    }
+    return sounds;
+}
+
+}  // namespace
+
+bool GameApplication::launch() {
+    srand48(long(std::time(nullptr)));
+    MainThreadFunc::shared();
+    // The game's types and editor-scene readers are registered here as each class exists.
+    configurePath();
+    applyConfigurations();
+    // The fuel timer, the level table, achievements and the card upgrader are made here once they exist.
+    // The sound switches are tied to the user data here once the audio wrapper and the user data exist.
+    createWindow();
+    setDesignResolution();
+    loadXmlValues();
+    linkPlugins();
+    showFirstScene();
+    const StartOptions& options = startOptions_;
+    if (options.level != 0 || options.mode != 0 || options.autoplay)
+        engine::Log::write("main", "starting at a chosen level and autoplay are not available yet");
+    return true;
+}
+
+void GameApplication::enterBackground() {
+    engine::Director::instance().stopAnimation();
+    // Sound pauses here, and the fuel timer keeps the time, once the audio wrapper and the fuel timer exist.
+}
+
+void GameApplication::enterForeground() {
+    engine::Director& director = engine::Director::instance();
+    director.startAnimation();
+    director.getInputDispatcher().dispatchCustomEvent("game_on_show");
+    // Sound resumes here, and the fuel timer counts the time away, once the audio wrapper and the fuel timer exist.
+}
+
+std::vector<std::string> GameApplication::searchPaths(std::string_view root, std::string_view language) {
+    std::vector<std::string> paths{""};
+    for (std::string_view folder : {root, language}) {
+        std::vector<std::string> next;
+        next.reserve(paths.size() * 2);
+        for (const std::string& path : paths) {
+            next.push_back(path.empty() ? std::string(folder) : path + "/" + std::string(folder));
+            next.push_back(path);
+        }
+        paths = std::move(next);
+    }
+    return paths;
+}
+
+std::string GameApplication::languageId() {
+    return "en";
+}
+
+void GameApplication::configurePath() {
+    engine::FileUtils::shared().setSearchPaths(searchPaths(gamePath, languageId()));
+}
+
+void GameApplication::applyConfigurations() {
+    applyConfigurations(Config::shared());
+}
+
+void GameApplication::applyConfigurations(Config& config) {
+    for (const auto& [key, value] : kConfigDefaults) config.setDefaultValue(key, value);
+    bool useFuel = config.get<bool>("useFuel");
+    Macros::set("use_fuel", boolToStr(useFuel));
+    Macros::set("unuse_fuel", boolToStr(!useFuel));
+    config.setDefaultValue("adsTypeBanner", "none");
+    sceneShadowOpacity_ = std::uint8_t(std::clamp(config.get<int>("SmartSceneOpacityBackLayer"), 0, 255));
+    for (const auto& [key, value] : config.values()) Macros::set(key, value);
+}
+
+void GameApplication::createWindow() {
+    // g_isFullscreenMode takes the stored "fullscreen" choice here once the user data exists.
+    engine::Director& director = engine::Director::instance();
+    std::string title = windowTitle();
+    if (engine::View* view = director.getView()) {
+        view->setTitle(title);
+    } else {
+        engine::SdlWindowView::Options window;
+        window.title = title;
+        window.width = int(kWindowSize.width);
+        window.height = int(kWindowSize.height);
+        window.fullscreen = g_isFullscreenMode;
+        engine::RefPtr<engine::View> created = engine::SdlWindowView::create(window);
+        if (!created) {
+            engine::Log::format("main", "no window for \"%s\": running without drawing", title.c_str());
+            created = engine::makeRef<engine::HeadlessView>(kWindowSize);
+        }
+        director.setView(created.get());
+    }
+    director.setAnimationInterval(1.f / 60);
+}
+
+engine::Size GameApplication::designSize(engine::Size frame, bool byHeight) {
+    if (frame.width <= 0 || frame.height <= 0) return frame;
+    float ratio = frame.width / frame.height;
+    if (byHeight) return {ratio * 768, 768};
+    float width = frame.width <= 1024 ? 1024 : frame.width >= 1136 ? 1136 : frame.width;
+    return {width, width / ratio};
+}
+
+void GameApplication::setDesignResolution() {
+    engine::Director& director = engine::Director::instance();
+    engine::Size size = designSize(director.getFrameSize(), Config::shared().get("designresolution") == "byheight");
+    director.setDesignResolutionSize(size.width, size.height);
+}
+
+void GameApplication::loadXmlValues() {
+    Macros::set("sound_dir", "audio/sound/");
+    Macros::set("sound_ext", ".mp3");
+    Macros::set("music_dir", "audio/music/");
+    Macros::set("music_ext", ".mp3");
+    for (const auto& [key, value] : readSoundMacros()) Macros::set(key, value);
+    Macros::set("PLATFORM_MOBILE", "yes");
+    bool heroRoom = Config::shared().get<bool>("useHeroRoom");
+    Macros::set("USE_HEROROOM", boolToStr(heroRoom));
+    Macros::set("NOUSE_HEROROOM", boolToStr(!heroRoom));
+}
+
+void GameApplication::linkPlugins() {
+    AdsPlugin& ads = AdsPlugin::shared();
+    ads.use(3, "facebook");
+    ads.use(AdsPlugin::kBanner, "none");
+}
+
+void GameApplication::showFirstScene() {
+    // The title screen takes this place once it exists.
+    engine::Director& director = engine::Director::instance();
+    engine::Size size = director.getDesignSize();
+    engine::Scene* scene = engine::Scene::create();
+    scene->setName("first_scene");
+    scene->addChild(engine::LayerColor::create({18, 32, 56, 255}));
+    if (engine::Label* label = engine::Label::createWithTTF("Deckguard is starting", "fonts/DejaVuSans-Bold.ttf", 48)) {
+        label->setAnchorPoint({0.5f, 0.5f});
+        label->setPosition(size.width / 2, size.height / 2);
+        label->enableOutline({0, 0, 0, 255}, 2);
+        scene->addChild(label);
+    }
+    director.runWithScene(scene);
+}

@@ -1,0 +1,67 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/Geometry.h"
+
+class Config;
+
+// Whether the window fills the screen: false at load; once the window exists, the stored choice.
+extern bool g_isFullscreenMode;
+
+// The spine of the game: the launch sequence that prepares search paths, configuration, services,
+// the window and the design resolution and then shows the first scene, and the handlers for going
+// to the background and back. Holds no per-instance state; the library's initialisation entry
+// makes the one instance. Main thread only.
+class GameApplication {
+public:
+    // What the host asks for on its command line; level and mode 0 mean "not asked".
+    struct StartOptions {
+        int level = 0;
+        int mode = 0;
+        bool autoplay = false;
+    };
+
+    // A resource root in front of the language folder in the search paths; empty by default.
+    static std::string gamePath;
+
+    // Runs the launch sequence, each step completing before the next; true when the first scene
+    // is handed to the director.
+    bool launch();
+    void enterBackground();
+    void enterForeground();
+
+    // The steps of the launch, in the order they run.
+    void configurePath();
+    void applyConfigurations();
+    void createWindow();
+    void setDesignResolution();
+    void loadXmlValues();
+    void linkPlugins();
+
+    // Fills the defaults the file did not set, defines the configuration macros and keeps the
+    // shadow opacity of the scene stack.
+    static void applyConfigurations(Config& config);
+    // [""] expanded by the root, then by the language: each path p becomes p/dir (or dir when p
+    // is empty) followed by p itself.
+    static std::vector<std::string> searchPaths(std::string_view root, std::string_view language);
+    // The design size for a frame: the height is 768 when byHeight, else the width is the frame's
+    // clamped to 1024..1136; the frame's aspect ratio is kept.
+    static engine::Size designSize(engine::Size frame, bool byHeight);
+    // The identifier of the language whose folder comes first in the search paths.
+    static std::string languageId();
+
+    static void setStartOptions(const StartOptions& options) { startOptions_ = options; }
+    static const StartOptions& startOptions() { return startOptions_; }
+    // The opacity (0-255) of the shadow behind stacked layers, from "SmartSceneOpacityBackLayer".
+    static std::uint8_t sceneShadowOpacity() { return sceneShadowOpacity_; }
+
+private:
+    void showFirstScene();
+
+    static StartOptions startOptions_;
+    static std::uint8_t sceneShadowOpacity_;
+};

@@ -1,0 +1,178 @@
+#include "desktop/DesktopHost.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <thread>
+
+#include "desktop/DemoScene.h"
+#include "desktop/DesktopHostBridge.h"
+#include "desktop/FrameCapture.h"
+#include "desktop/GameLibrary.h"
+#include "engine/platform/EglOffscreenView.h"
+#include "engine/platform/HeadlessView.h"
+#include "engine/platform/SdlWindowView.h"
+#include "engine/resources/FileUtils.h"
+#include "engine/runtime/Director.h"
+#include "engine/scene/Scene.h"
+
+namespace {
+
+engine::Director& director() {
+    return engine::Director::instance();
+}
+
+bool hasDisplay() {
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"}) {
+        const char* value = std::getenv(name);
+        if (value && *value) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+DesktopHost::DesktopHost(HostOptions options, std::string gameDirectory)
+    : options_(std::move(options)), gameDirectory_(std::move(gameDirectory)) {}
+
+DesktopHost::~DesktopHost() = default;
+
+int DesktopHost::run() {
+    if (!options_.resources.empty()) {
+        std::error_code error;
+        if (!std::filesystem::is_directory(options_.resources, error)) {
+            std::fprintf(stderr, "deckguard: no content folder at %s\n", options_.resources.c_str());
+            return 2;
+        }
+        engine::FileUtils::shared().setResourceRoot(options_.resources);
+    }
+
+    GameLibrary game;
+    if (!options_.demo) {
+        if (!game.open(gameDirectory_ + "/" + GameLibrary::kFileName)) {
+            std::fprintf(stderr, "deckguard: cannot load the game: %s\n", game.error().c_str());
+            return 1;
+        }
+        game.init();
+    }
+    openView(options_.demo ? DeckguardContextAttributes{8, 8, 8, 8, 24, 8} : game.contextAttributes());
+    director().setView(capture_ ? capture_.get() : view_.get());
+
+    if (options_.demo) {
+        director().runWithScene(DemoScene::create());
+    } else if (!startGame(game)) {
+        std::fprintf(stderr, "deckguard: the game did not start\n");
+        return 1;
+    }
+    loop(options_.demo ? nullptr : &game);
+    return finish(options_.demo ? nullptr : &game);
+}
+
+void DesktopHost::openView(const DeckguardContextAttributes& bits) {
+    engine::Size size{float(options_.width), float(options_.height)};
+    if (!options_.headless && hasDisplay()) {
+        engine::SdlWindowView::Options window;
+        window.width = options_.width;
+        window.height = options_.height;
+        window_ = engine::SdlWindowView::create(
+            window, {bits.red, bits.green, bits.blue, bits.alpha, bits.depth, bits.stencil});
+        if (window_) {
+            drawing_ = Drawing::window;
+            view_ = window_;
+        } else {
+            std::printf("deckguard: no window could be opened, drawing offscreen instead\n");
+        }
+    } else if (!options_.headless) {
+        std::printf("deckguard: no display, drawing offscreen (as with --headless)\n");
+    }
+    if (!view_) {
+        if (auto offscreen = engine::EglOffscreenView::create(size)) {
+            drawing_ = Drawing::offscreen;
+            view_ = offscreen;
+        } else {
+            drawing_ = Drawing::nothing;
+            view_ = engine::makeRef<engine::HeadlessView>(size);
+            std::printf("deckguard: no offscreen OpenGL ES here either, so nothing is drawn\n");
+        }
+    }
+    if (!options_.screenshot.empty() && drawing_ != Drawing::nothing)
+        capture_ = engine::makeRef<FrameCapture>(view_.get());
+}
+
+bool DesktopHost::startGame(GameLibrary& game) {
+    DeckguardStartOptions start{options_.level, options_.mode, options_.autoplay};
+    game.setStartOptions(&start);
+    DesktopHostBridge::Settings settings;
+    settings.rewardedVideo = options_.rewardedVideo;
+    settings.recordFile = engine::FileUtils::shared().writablePath() + DesktopHostBridge::kRecordFileName;
+    auto bridge = std::make_unique<DesktopHostBridge>(
+        DesktopHostBridge::NativeCallbacks{game.setPhoneID, game.videoReady, game.videoEnd}, settings);
+    DesktopHostBridge& host = *bridge;
+    game.installHostBridge(bridge.release());
+    if (!game.launch()) return false;
+    host.start();
+    if (window_) {
+        window_->setOnMinimized(game.background);
+        window_->setOnRestored(game.foreground);
+    }
+    return true;
+}
+
+void DesktopHost::loop(GameLibrary* game) {
+    if (window_ && !game) {
+        window_->setOnMinimized([] { director().stopAnimation(); });
+        window_->setOnRestored([] { director().startAnimation(); });
+    }
+    using Clock = std::chrono::steady_clock;
+    const bool realTime = drawing_ == Drawing::window;
+    const int limit = options_.frames ? options_.frames : realTime ? 0 : HostOptions::kDefaultHeadlessFrames;
+    Clock::time_point previous = Clock::now();
+    while (!director().isEnded() && (limit == 0 || framesRun_ < limit)) {
+        // Until the window closes any frame may be the last.
+        if (capture_) capture_->setArmed(limit == 0 || framesRun_ + 1 == limit);
+        float interval = director().getAnimationInterval();
+        float dt = interval;
+        Clock::time_point start = Clock::now();
+        if (realTime) {
+            // A long stall (a dragged window, a debugger) must not become one giant game step.
+            dt = std::clamp(std::chrono::duration<float>(start - previous).count(), 0.f, 0.25f);
+            previous = start;
+        }
+        director().mainLoop(dt);
+        ++framesRun_;
+        if (realTime) {
+            // With vsync the swap already waited; without it (or while minimised) this keeps the pace.
+            auto due = start + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<float>(interval));
+            std::this_thread::sleep_until(due);
+        }
+    }
+}
+
+int DesktopHost::finish(GameLibrary* game) {
+    int code = 0;
+    std::string shot;
+    if (!options_.screenshot.empty()) {
+        if (capture_ && capture_->savePng(options_.screenshot)) {
+            shot = "; screenshot saved to " + options_.screenshot;
+        } else {
+            std::fprintf(stderr, "deckguard: no screenshot was saved to %s%s\n", options_.screenshot.c_str(),
+                         drawing_ == Drawing::nothing ? " (nothing is drawn without OpenGL ES)" : "");
+            code = 1;
+        }
+    }
+    if (drawing_ != Drawing::window) {
+        engine::Scene* scene = director().getRunningScene();
+        std::string name = scene && !scene->getName().empty() ? scene->getName() : "unnamed";
+        std::printf("deckguard: ran %d frames %s at %dx%d, scene \"%s\"%s\n", framesRun_,
+                    drawing_ == Drawing::offscreen ? "offscreen" : "without drawing", options_.width,
+                    options_.height, name.c_str(), shot.c_str());
+    }
+    // Stops simulated videos while the game can still take their reports.
+    if (game) game->installHostBridge(nullptr);
+    director().end();
+    director().mainLoop(0);
+    return code;
+}

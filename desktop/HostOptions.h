@@ -1,0 +1,35 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// What the command line of the desktop host asks for.
+struct HostOptions {
+    static constexpr int kDefaultWidth = 1366;
+    static constexpr int kDefaultHeight = 768;
+    // Frames of a headless run that names no count.
+    static constexpr int kDefaultHeadlessFrames = 120;
+
+    bool headless = false;
+    // 0: until the window is closed (headless: kDefaultHeadlessFrames).
+    int frames = 0;
+    std::string screenshot;
+    int width = kDefaultWidth;
+    int height = kDefaultHeight;
+    // Empty: the repository's resources/.
+    std::string resources;
+    // 0 for both: not asked. Modes: 1 normal, 2 hard, 3 survival.
+    int level = 0;
+    int mode = 0;
+    bool autoplay = false;
+    bool rewardedVideo = false;
+    bool demo = false;
+    bool help = false;
+
+    // Reads the arguments after the program name; "--flag value" and "--flag=value" both work.
+    // Nothing, with a message for the user in `error`, when an argument is wrong.
+    static std::optional<HostOptions> parse(const std::vector<std::string_view>& arguments, std::string& error);
+    static std::string usage(std::string_view program);
+};
