@@ -16,7 +16,7 @@ std::unique_ptr<GameApplication>& application() {
 }  // namespace
 
 extern "C" void deckguard_init(void) {
-    engine::Log::write("main", "deckguard_init");
+    engine::Log::write("main", "deckguard_init: creating the application");
     if (!application()) application() = std::make_unique<GameApplication>();
 }
 
