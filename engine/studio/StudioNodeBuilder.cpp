@@ -1,0 +1,82 @@
+#include "engine/studio/StudioNodeBuilder.h"
+
+#include "engine/core/Log.h"
+#include "engine/scene/Layer.h"
+#include "engine/scene/Node.h"
+#include "engine/studio/StudioCallbackHandler.h"
+#include "engine/studio/StudioLoader.h"
+#include "engine/studio/StudioNodeReader.h"
+
+namespace engine {
+
+RefPtr<Node> StudioNodeBuilder::build() {
+    if (nodes_.empty()) return nullptr;
+    loaded_.clear();
+    RefPtr<Node> root = buildNode(0, nullptr);
+    if (!root) return nullptr;
+    // Copied out: a hook may load another file, even this one.
+    std::vector<Loaded> loaded = std::move(loaded_);
+    for (const Loaded& entry : loaded) entry.handler->onStudioFileLoaded(path_);
+    return root;
+}
+
+RefPtr<Node> StudioNodeBuilder::buildNode(std::uint32_t index, StudioCallbackHandler* handler) {
+    const StudioNodeData& data = nodes_[index];
+    bool custom = false;
+    RefPtr<Node> node = createNode(data, custom);
+    if (!node) return nullptr;
+    StudioCallbackHandler* own = custom ? dynamic_cast<StudioCallbackHandler*>(node.get()) : nullptr;
+    if (own) handler = own;
+    applyProperties(*node, data, handler);
+    std::uint32_t end = index + data.subtreeSize;
+    for (std::uint32_t child = index + 1; child < end; child += nodes_[child].subtreeSize) {
+        if (RefPtr<Node> built = buildNode(child, handler)) node->addChild(built.get());
+    }
+    if (own) loaded_.push_back({node, own});
+    return node;
+}
+
+RefPtr<Node> StudioNodeBuilder::createNode(const StudioNodeData& data, bool& custom) {
+    if (!data.reader.empty()) {
+        if (StudioNodeReader* reader = StudioLoader::instance().findReader(data.reader)) {
+            RefPtr<Node> node = reader->createNode();
+            if (!node) {
+                Log::format("Studio", "%s: reader \"%s\" made no node; \"%s\" and its children are skipped",
+                            path_.c_str(), data.reader.c_str(), data.name.c_str());
+                return nullptr;
+            }
+            custom = true;
+            return node;
+        }
+        Log::format("Studio", "%s: no reader \"%s\" is registered; \"%s\" is built as a plain %s", path_.c_str(),
+                    data.reader.c_str(), data.name.c_str(), "node");
+    }
+    switch (data.kind) {
+        case StudioKind::Layer:
+            return RefPtr<Node>(Layer::create());
+        default:
+            return RefPtr<Node>(Node::create());
+    }
+}
+
+void StudioNodeBuilder::applyProperties(Node& node, const StudioNodeData& data, StudioCallbackHandler* handler) {
+    using F = StudioNodeData;
+    if (!data.name.empty()) node.setName(data.name);
+    if (data.has(F::kTag)) node.setTag(data.tag);
+    if (data.has(F::kSize)) node.setContentSize(data.size);
+    if (data.has(F::kAnchor)) node.setAnchorPoint(data.anchor);
+    if (data.has(F::kPosition)) node.setPosition(data.position);
+    if (data.has(F::kScale)) node.setScale(data.scale.x, data.scale.y);
+    if (data.has(F::kRotation)) node.setRotation(data.rotation);
+    if (data.has(F::kSkew)) {
+        node.setSkewX(data.skew.x);
+        node.setSkewY(data.skew.y);
+    }
+    if (data.has(F::kZ)) node.setLocalZOrder(data.z);
+    if (data.has(F::kVisible)) node.setVisible(data.visible);
+    node.setCascadeOpacityEnabled(data.cascade);
+    if (data.has(F::kOpacity)) node.setOpacity(data.opacity);
+    if (data.has(F::kColor)) node.setColor(data.color);
+}
+
+}  // namespace engine
