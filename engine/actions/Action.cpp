@@ -7,12 +7,16 @@ void Action::startWithTarget(Node* target) {
     originalTarget_ = target;
 }
 
-void Action::stop() { target_ = nullptr; }
+void Action::stop() {
+    target_ = nullptr;
+}
 
 void Action::step(float) {}
 
 void Action::update(float) {}
 
-bool Action::isDone() const { return true; }
+bool Action::isDone() const {
+    return true;
+}
 
 }  // namespace engine

@@ -48,9 +48,11 @@ void ActionManager::addAction(Action* action, Node* target, bool paused) {
 
 RefPtr<Action> ActionManager::takeSlot(Bucket& bucket, std::size_t index) {
     RefPtr<Action> action = std::move(bucket.slots[index].action);
-    if (updating_)
+    if (updating_) {
+        // It may be the action being stepped: keep it alive until update() is done.
+        graveyard_.push_back(action);
         needsCompaction_ = true;
-    else
+    } else
         bucket.slots.erase(bucket.slots.begin() + std::ptrdiff_t(index));
     --bucket.live;
     return action;
@@ -58,6 +60,9 @@ RefPtr<Action> ActionManager::takeSlot(Bucket& bucket, std::size_t index) {
 
 void ActionManager::retire(Bucket& bucket) {
     bucket.dead = true;
+    if (updating_)
+        for (Slot& slot : bucket.slots)
+            if (slot.action) graveyard_.push_back(std::move(slot.action));
     bucket.slots.clear();
     bucket.live = 0;
     index_.erase(bucket.target);
@@ -179,7 +184,7 @@ void ActionManager::update(float dt) {
         RefPtr<Node> hold(bucket->target);
         for (std::size_t j = 0; j < bucket->slots.size(); ++j) {
             if (!bucket->slots[j].action || bucket->slots[j].generation == generation_) continue;
-            RefPtr<Action> action = bucket->slots[j].action;
+            Action* action = bucket->slots[j].action.get();
             action->step(dt);
             if (bucket->dead) break;
             if (bucket->slots[j].action == action && action->isDone()) {
@@ -193,6 +198,11 @@ void ActionManager::update(float dt) {
         }
     }
     updating_ = false;
+    // Popped one by one, so a destructor that runs actions cannot disturb the loop.
+    while (!graveyard_.empty()) {
+        RefPtr<Action> released = std::move(graveyard_.back());
+        graveyard_.pop_back();
+    }
     if (needsCompaction_) compact();
 }
 

@@ -80,6 +80,7 @@ private:
     std::vector<Bucket*> free_;
     std::vector<Bucket*> order_;  // live buckets in stepping order (dead ones until compaction)
     std::unordered_map<const Node*, Bucket*> index_;
+    std::vector<RefPtr<Action>> graveyard_;  // removed during update(), released after it
     std::uint64_t generation_ = 0;
     bool updating_ = false;
     bool needsCompaction_ = false;

@@ -9,6 +9,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/runtime/View.h"
 #include "engine/scene/Scene.h"
+#include "engine/scene/TransitionFade.h"
 
 namespace engine {
 
@@ -18,7 +19,9 @@ Director& Director::instance() {
     return *director;
 }
 
-Director::Director() : actionManager_(makeRef<ActionManager>()) { registerSystemWork(); }
+Director::Director() : actionManager_(makeRef<ActionManager>()) {
+    registerSystemWork();
+}
 
 void Director::registerSystemWork() {
     ActionManager* actions = actionManager_.get();
@@ -27,11 +30,17 @@ void Director::registerSystemWork() {
 
 // --- View and resolution
 
-void Director::setView(View* view) { view_ = view; }
+void Director::setView(View* view) {
+    view_ = view;
+}
 
-Size Director::getFrameSize() const { return view_ ? view_->frameSize() : Size{}; }
+Size Director::getFrameSize() const {
+    return view_ ? view_->frameSize() : Size{};
+}
 
-void Director::setDesignResolutionSize(float width, float height) { designResolution_ = {width, height}; }
+void Director::setDesignResolutionSize(float width, float height) {
+    designResolution_ = {width, height};
+}
 
 Size Director::getDesignSize() const {
     if (!view_) return {};
@@ -82,6 +91,12 @@ void Director::pushScene(Scene* scene) {
     requestSwitch();
 }
 
+void Director::pushSceneWithFade(Scene* scene, float seconds, Color3B color) {
+    if (!scene) return;
+    Scene* outgoing = stack_.empty() ? nullptr : stack_.back().get();
+    pushScene(TransitionFade::create(seconds, scene, outgoing, color));
+}
+
 void Director::popScene() {
     if (stack_.empty()) return;
     stack_.pop_back();
@@ -91,7 +106,9 @@ void Director::popScene() {
         requestSwitch();
 }
 
-void Director::end() { endPending_ = true; }
+void Director::end() {
+    endPending_ = true;
+}
 
 void Director::finishTransition(Scene* transition, Scene* incoming) {
     auto it = std::find(stack_.begin(), stack_.end(), transition);
@@ -168,6 +185,8 @@ void Director::reset() {
     shutdownScenes();
     scheduler_.unscheduleEverything();
     actionManager_->dropAll();
+    input_.removeAllListeners();
+    input_.clearTouches();
     scheduler_.setTimeScale(1);
     registerSystemWork();
     view_.reset();

@@ -6,12 +6,12 @@
 #include "engine/core/Color.h"
 #include "engine/core/Geometry.h"
 #include "engine/core/RefPtr.h"
+#include "engine/runtime/InputDispatcher.h"
 #include "engine/runtime/Scheduler.h"
 
 namespace engine {
 
 class ActionManager;
-class InputDispatcher;
 class Scene;
 class View;
 
@@ -37,7 +37,7 @@ public:
     // Frame size of the view in pixels; 0 x 0 without a view.
     Size getFrameSize() const;
     void setDesignResolutionSize(float width, float height);
-    // 0 x 0 until both a view and a design resolution exist.
+    // 0 x 0 without a view; the frame size until a design resolution is set.
     Size getDesignSize() const;
     // The visible part of the design area; under show-all that is all of it.
     Size getVisibleSize() const { return getDesignSize(); }
@@ -79,6 +79,7 @@ public:
     // --- Services
     Scheduler& getScheduler() { return scheduler_; }
     ActionManager& getActionManager() { return *actionManager_; }
+    InputDispatcher& getInputDispatcher() { return input_; }
     std::uint64_t getTotalFrames() const { return frames_; }
 
     void mainLoop(float dt);
@@ -95,6 +96,7 @@ private:
 
     Scheduler scheduler_;
     RefPtr<ActionManager> actionManager_;
+    InputDispatcher input_;
     RefPtr<View> view_;
     Size designResolution_;
     std::vector<RefPtr<Scene>> stack_;

@@ -95,9 +95,8 @@ void Scheduler::scheduleUpdate(Ref* target, int priority, Callback callback, boo
         pendingUpdates_.push_back(std::move(entry));
         return;
     }
-    auto at = std::partition_point(updates_.begin(), updates_.end(), [&](const Update& u) {
-        return updateBefore(u, priority, entry.order);
-    });
+    auto at = std::partition_point(updates_.begin(), updates_.end(),
+                                   [&](const Update& u) { return updateBefore(u, priority, entry.order); });
     updates_.insert(at, std::move(entry));
 }
 

@@ -8,6 +8,7 @@
 #include "engine/actions/ActionManager.h"
 #include "engine/core/Log.h"
 #include "engine/runtime/Director.h"
+#include "engine/runtime/InputDispatcher.h"
 #include "engine/scene/Scene.h"
 
 namespace engine {
@@ -17,8 +18,15 @@ namespace {
 std::uint64_t graphRevision = 1;
 std::uint64_t nextArrival = 1;
 
-Scheduler& scheduler() { return Director::instance().getScheduler(); }
-ActionManager& actions() { return Director::instance().getActionManager(); }
+Scheduler& scheduler() {
+    return Director::instance().getScheduler();
+}
+ActionManager& actions() {
+    return Director::instance().getActionManager();
+}
+InputDispatcher& input() {
+    return Director::instance().getInputDispatcher();
+}
 
 constexpr float kRadiansPerDegree = std::numbers::pi_v<float> / 180.f;
 
@@ -27,7 +35,9 @@ std::uint8_t scaleChannel(std::uint8_t value, std::uint8_t by) {
 }
 
 // Snapshot of the children, so enter/exit/cleanup hooks may add or remove children meanwhile.
-std::vector<RefPtr<Node>> snapshot(const std::vector<RefPtr<Node>>& children) { return children; }
+std::vector<RefPtr<Node>> snapshot(const std::vector<RefPtr<Node>>& children) {
+    return children;
+}
 
 }  // namespace
 
@@ -42,6 +52,7 @@ Node::~Node() {
     for (auto& child : children_) child->parent_ = nullptr;
     actions().dropTarget(this);
     scheduler().unscheduleAll(this);
+    input().removeListenersForNode(this);
 }
 
 // --- Transform
@@ -96,7 +107,8 @@ const AffineTransform& Node::getNodeToParentTransform() const {
         // Scale, then shear, then a clockwise rotation (y up).
         float radians = rotation_ * kRadiansPerDegree;
         float cs = std::cos(radians), sn = std::sin(radians);
-        float kx = std::tan(skewX_ * kRadiansPerDegree), ky = std::tan(skewY_ * kRadiansPerDegree);
+        float kx = skewX_ != 0 ? std::tan(skewX_ * kRadiansPerDegree) : 0.f;
+        float ky = skewY_ != 0 ? std::tan(skewY_ * kRadiansPerDegree) : 0.f;
         a = scaleX_ * (cs + sn * ky);
         b = scaleX_ * (cs * ky - sn);
         c = scaleY_ * (cs * kx + sn);
@@ -114,7 +126,9 @@ AffineTransform Node::getNodeToWorldTransform() const {
     return t;
 }
 
-Rect Node::getBoundingBox() const { return getNodeToParentTransform().apply(getContentRect()); }
+Rect Node::getBoundingBox() const {
+    return getNodeToParentTransform().apply(getContentRect());
+}
 
 Vec2 Node::convertToNodeSpace(const Vec2& worldPoint) const {
     return getWorldToNodeTransform().apply(worldPoint);
@@ -134,11 +148,17 @@ Vec2 Node::convertToWorldSpaceAR(const Vec2& nodePoint) const {
 
 // --- Hierarchy
 
-void Node::addChild(Node* child) { insertChild(child, child ? child->localZ_ : 0, std::nullopt, std::nullopt); }
+void Node::addChild(Node* child) {
+    insertChild(child, child ? child->localZ_ : 0, std::nullopt, std::nullopt);
+}
 
-void Node::addChild(Node* child, int localZOrder) { insertChild(child, localZOrder, std::nullopt, std::nullopt); }
+void Node::addChild(Node* child, int localZOrder) {
+    insertChild(child, localZOrder, std::nullopt, std::nullopt);
+}
 
-void Node::addChild(Node* child, int localZOrder, int tag) { insertChild(child, localZOrder, tag, std::nullopt); }
+void Node::addChild(Node* child, int localZOrder, int tag) {
+    insertChild(child, localZOrder, tag, std::nullopt);
+}
 
 void Node::addChild(Node* child, int localZOrder, std::string name) {
     insertChild(child, localZOrder, std::nullopt, std::move(name));
@@ -148,7 +168,8 @@ void Node::addChild(Node* child, int localZOrder, int tag, std::string name) {
     insertChild(child, localZOrder, tag, std::move(name));
 }
 
-void Node::insertChild(Node* child, int localZOrder, std::optional<int> tag, std::optional<std::string> name) {
+void Node::insertChild(Node* child, int localZOrder, std::optional<int> tag,
+                       std::optional<std::string> name) {
     if (!child) {
         Log::write("Node", "addChild: null child ignored");
         return;
@@ -221,9 +242,13 @@ void Node::removeChild(Node* child, bool cleanup) {
     if (child->displayedColor_ != child->color_) child->updateDisplayedColor(Color3B::white());
 }
 
-void Node::removeChildByTag(int tag, bool cleanup) { removeChild(getChildByTag(tag), cleanup); }
+void Node::removeChildByTag(int tag, bool cleanup) {
+    removeChild(getChildByTag(tag), cleanup);
+}
 
-void Node::removeChildByName(std::string_view name, bool cleanup) { removeChild(getChildByName(name), cleanup); }
+void Node::removeChildByName(std::string_view name, bool cleanup) {
+    removeChild(getChildByName(name), cleanup);
+}
 
 void Node::removeAllChildren(bool cleanup) {
     if (children_.empty()) return;
@@ -273,7 +298,9 @@ void Node::setGlobalZOrder(float z) {
     ++graphRevision;
 }
 
-std::uint64_t Node::sceneGraphRevision() { return graphRevision; }
+std::uint64_t Node::sceneGraphRevision() {
+    return graphRevision;
+}
 
 const std::vector<Node*>& Node::getChildrenInDrawOrder() {
     if (drawOrderDirty_) sortDrawOrder();
@@ -303,7 +330,9 @@ void Node::sortDrawOrder() {
 
 // --- Look
 
-void Node::setVisible(bool visible) { visible_ = visible; }
+void Node::setVisible(bool visible) {
+    visible_ = visible;
+}
 
 std::uint8_t Node::parentOpacityContribution() const {
     return parent_ && parent_->cascadeOpacity_ ? parent_->displayedOpacity_ : 255;
@@ -390,6 +419,7 @@ void Node::onExit() {
 void Node::cleanup() {
     actions().removeAllActionsFromTarget(this);
     scheduler().unscheduleAll(this);
+    input().removeListenersForNode(this);
     if (children_.empty()) return;
     for (auto& child : snapshot(children_)) child->cleanup();
 }
@@ -397,11 +427,13 @@ void Node::cleanup() {
 void Node::pause() {
     scheduler().pauseTarget(this);
     actions().pauseTarget(this);
+    input().pauseListenersForNode(this);
 }
 
 void Node::resume() {
     scheduler().resumeTarget(this);
     actions().resumeTarget(this);
+    input().resumeListenersForNode(this);
 }
 
 // --- Time
@@ -409,12 +441,16 @@ void Node::resume() {
 void Node::update(float) {}
 
 void Node::scheduleUpdate(int priority) {
-    scheduler().scheduleUpdate(this, priority, [this](float dt) { update(dt); }, !running_);
+    scheduler().scheduleUpdate(
+        this, priority, [this](float dt) { update(dt); }, !running_);
 }
 
-void Node::unscheduleUpdate() { scheduler().unscheduleUpdate(this); }
+void Node::unscheduleUpdate() {
+    scheduler().unscheduleUpdate(this);
+}
 
-void Node::schedule(Scheduler::Callback callback, std::string key, float interval, unsigned repeat, float delay) {
+void Node::schedule(Scheduler::Callback callback, std::string key, float interval, unsigned repeat,
+                    float delay) {
     scheduler().schedule(this, std::move(key), std::move(callback), interval, repeat, delay, !running_);
 }
 
@@ -422,11 +458,17 @@ void Node::scheduleOnce(Scheduler::Callback callback, std::string key, float del
     scheduler().scheduleOnce(this, std::move(key), std::move(callback), delay, !running_);
 }
 
-void Node::unschedule(std::string_view key) { scheduler().unschedule(this, key); }
+void Node::unschedule(std::string_view key) {
+    scheduler().unschedule(this, key);
+}
 
-void Node::unscheduleAll() { scheduler().unscheduleAll(this); }
+void Node::unscheduleAll() {
+    scheduler().unscheduleAll(this);
+}
 
-bool Node::isScheduled(std::string_view key) const { return scheduler().isScheduled(this, key); }
+bool Node::isScheduled(std::string_view key) const {
+    return scheduler().isScheduled(this, key);
+}
 
 // --- Actions
 
@@ -439,15 +481,25 @@ void Node::stopAction(Action* action) {
     if (action && action->getOriginalTarget() == this) actions().removeAction(action);
 }
 
-void Node::stopActionByTag(int tag) { actions().removeActionByTag(tag, this); }
+void Node::stopActionByTag(int tag) {
+    actions().removeActionByTag(tag, this);
+}
 
-void Node::stopAllActionsByTag(int tag) { actions().removeAllActionsByTag(tag, this); }
+void Node::stopAllActionsByTag(int tag) {
+    actions().removeAllActionsByTag(tag, this);
+}
 
-void Node::stopAllActions() { actions().removeAllActionsFromTarget(this); }
+void Node::stopAllActions() {
+    actions().removeAllActionsFromTarget(this);
+}
 
-Action* Node::getActionByTag(int tag) const { return actions().getActionByTag(tag, this); }
+Action* Node::getActionByTag(int tag) const {
+    return actions().getActionByTag(tag, this);
+}
 
-std::size_t Node::getNumberOfRunningActions() const { return actions().getNumberOfRunningActionsInTarget(this); }
+std::size_t Node::getNumberOfRunningActions() const {
+    return actions().getNumberOfRunningActionsInTarget(this);
+}
 
 // --- Drawing
 

@@ -54,7 +54,8 @@ public:
     virtual bool init() { return true; }
 
     // --- Transform
-    // Every position setter goes through setPosition(const Vec2&).
+    // Every position setter goes through setPosition(const Vec2&). An override should add
+    // `using Node::setPosition;` to keep the other overloads visible (likewise for setScale).
     virtual void setPosition(const Vec2& position);
     void setPosition(float x, float y) { setPosition(Vec2{x, y}); }
     void setPositionX(float x) { setPosition(Vec2{x, position_.y}); }
@@ -86,7 +87,9 @@ public:
 
     void setAnchorPoint(const Vec2& anchor);
     const Vec2& getAnchorPoint() const { return anchor_; }
-    Vec2 getAnchorPointInPoints() const { return {anchor_.x * contentSize_.width, anchor_.y * contentSize_.height}; }
+    Vec2 getAnchorPointInPoints() const {
+        return {anchor_.x * contentSize_.width, anchor_.y * contentSize_.height};
+    }
 
     virtual void setContentSize(const Size& size);
     const Size& getContentSize() const { return contentSize_; }
@@ -232,6 +235,8 @@ public:
     const AffineTransform& getVisitedWorldTransform() const { return world_; }
 
 private:
+    friend class InputDispatcher;
+
     void insertChild(Node* child, int localZOrder, std::optional<int> tag, std::optional<std::string> name);
     void detachChild(std::size_t index, bool cleanup);
     void markTransformDirty() {
@@ -263,7 +268,8 @@ private:
     std::uint8_t displayedOpacity_ = 255;
     int localZ_ = 0;
     float globalZ_ = 0;
-    std::uint64_t arrival_ = 0;  // order of insertion among siblings, the tie-break of local z
+    std::uint64_t arrival_ = 0;     // order of insertion among siblings, the tie-break of local z
+    std::uint32_t inputOrder_ = 0;  // drawing order in the whole tree, kept by the input dispatcher
     Color3B color_;
     Color3B displayedColor_;
 

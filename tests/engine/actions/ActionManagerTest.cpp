@@ -168,7 +168,7 @@ TEST_F(ActionManagerTest, StepsMayRunAndStopActionsOfAnyTarget) {
     Probe* spawned = nullptr;
     first->onStep = [&] {
         if (spawned) return;
-        node->stopAction(doomed);                           // later in this step: skipped
+        node->stopAction(doomed);                                        // later in this step: skipped
         spawned = static_cast<Probe*>(other->runAction(probe(1, "s")));  // waits for the next step
         node->runAction(probe(1, "n"));
     };

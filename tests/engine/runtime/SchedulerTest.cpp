@@ -38,7 +38,10 @@ TEST_F(SchedulerTest, TimersFollowIntervalRepeatAndDelayAndReceiveTheTimeSinceTh
         std::vector<std::pair<int, float>> calls;  // (frame, elapsed)
     };
     const Case cases[] = {
-        {"every frame", 0, Scheduler::kRepeatForever, 0,
+        {"every frame",
+         0,
+         Scheduler::kRepeatForever,
+         0,
          {{1, kDt}, {2, kDt}, {3, kDt}, {4, kDt}, {5, kDt}, {6, kDt}, {7, kDt}}},
         {"interval", 0.25f, Scheduler::kRepeatForever, 0, {{2, 0.25f}, {4, 0.25f}, {6, 0.25f}}},
         {"delay then interval", 0.5f, Scheduler::kRepeatForever, 0.25f, {{2, 0.25f}, {6, 0.5f}}},
@@ -49,8 +52,8 @@ TEST_F(SchedulerTest, TimersFollowIntervalRepeatAndDelayAndReceiveTheTimeSinceTh
         SCOPED_TRACE(c.what);
         std::vector<std::pair<int, float>> calls;
         int frame = 0;
-        scheduler.schedule(target.get(), "t", [&](float e) { calls.emplace_back(frame, e); }, c.interval,
-                           c.repeat, c.delay);
+        scheduler.schedule(
+            target.get(), "t", [&](float e) { calls.emplace_back(frame, e); }, c.interval, c.repeat, c.delay);
         for (frame = 1; frame <= 7; ++frame) scheduler.update(kDt);
         EXPECT_EQ(calls, c.calls);
         EXPECT_EQ(scheduler.isScheduled(target.get(), "t"), c.repeat == Scheduler::kRepeatForever);
@@ -61,7 +64,8 @@ TEST_F(SchedulerTest, TimersFollowIntervalRepeatAndDelayAndReceiveTheTimeSinceTh
 TEST_F(SchedulerTest, OneShotsFireOnTheNextTickNeverInsideTheCall) {
     int fired = 0;
     float elapsed = -1;
-    scheduler.scheduleOnce(target.get(), "once", [&](float e) { ++fired, elapsed = e; }, 0);
+    scheduler.scheduleOnce(
+        target.get(), "once", [&](float e) { ++fired, elapsed = e; }, 0);
     EXPECT_EQ(fired, 0);
     EXPECT_TRUE(scheduler.isScheduled(target.get(), "once"));
     scheduler.update(kDt);
@@ -87,7 +91,8 @@ TEST_F(SchedulerTest, OneShotsFireOnTheNextTickNeverInsideTheCall) {
 
 TEST_F(SchedulerTest, TimeScaleMultipliesEveryFrameTime) {
     std::vector<float> calls;
-    scheduler.schedule(target.get(), "t", [&](float e) { calls.push_back(e); }, 0.5f);
+    scheduler.schedule(
+        target.get(), "t", [&](float e) { calls.push_back(e); }, 0.5f);
     scheduler.setTimeScale(2);
     for (int i = 0; i < 4; ++i) scheduler.update(kDt);
     EXPECT_EQ(calls, (std::vector<float>{0.5f, 0.5f}));
@@ -100,7 +105,8 @@ TEST_F(SchedulerTest, TimeScaleMultipliesEveryFrameTime) {
 
 TEST_F(SchedulerTest, PausedTargetsNeitherRunNorCountTime) {
     std::vector<float> calls;
-    scheduler.schedule(target.get(), "t", [&](float e) { calls.push_back(e); }, 0.25f);
+    scheduler.schedule(
+        target.get(), "t", [&](float e) { calls.push_back(e); }, 0.25f);
     scheduler.update(kDt);
     scheduler.pauseTarget(target.get());
     EXPECT_TRUE(scheduler.isTargetPaused(target.get()));
@@ -112,7 +118,8 @@ TEST_F(SchedulerTest, PausedTargetsNeitherRunNorCountTime) {
 
     // A target scheduled paused stays paused for everything added later.
     int updates = 0;
-    scheduler.scheduleUpdate(other.get(), 0, [&](float) { ++updates; }, true);
+    scheduler.scheduleUpdate(
+        other.get(), 0, [&](float) { ++updates; }, true);
     scheduler.schedule(other.get(), "later", [&](float) { ++updates; });
     scheduler.update(kDt);
     EXPECT_EQ(updates, 0);
@@ -143,7 +150,7 @@ TEST_F(SchedulerTest, CallbacksMayAddAndRemoveTimersSafely) {
     std::string order;
     scheduler.schedule(target.get(), "a", [&](float) {
         order += "a";
-        scheduler.unschedule(other.get(), "b");  // later in this frame: must not run
+        scheduler.unschedule(other.get(), "b");   // later in this frame: must not run
         scheduler.unschedule(target.get(), "a");  // itself: its callback is still running
         scheduler.schedule(other.get(), "c", [&](float) { order += "c"; });
     });

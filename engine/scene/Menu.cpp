@@ -1,0 +1,96 @@
+#include "engine/scene/Menu.h"
+
+#include "engine/runtime/Director.h"
+#include "engine/runtime/InputDispatcher.h"
+
+namespace engine {
+
+Menu* Menu::create() {
+    return createWithItems({});
+}
+
+Menu* Menu::createWithItems(const std::vector<MenuItem*>& items) {
+    auto menu = RefPtr<Menu>::adopt(new Menu);
+    if (!menu->init()) return nullptr;
+    for (MenuItem* item : items) menu->addChild(item);
+    return autoreleased(std::move(menu));
+}
+
+bool Menu::init() {
+    if (!Layer::init()) return false;
+    setCascadeOpacityEnabled(true);
+    setCascadeColorEnabled(true);
+    listener_ = TouchListener::create();
+    listener_->setSwallowTouches(true);
+    listener_->onTouchBegan = [this](Touch* t) { return onTouchBegan(t); };
+    listener_->onTouchMoved = [this](Touch* t) { onTouchMoved(t); };
+    listener_->onTouchEnded = [this](Touch* t) { onTouchEnded(t); };
+    listener_->onTouchCancelled = [this](Touch* t) { onTouchCancelled(t); };
+    return true;
+}
+
+void Menu::onEnter() {
+    // Registered here rather than in init, so a menu cleaned up and added again works again.
+    if (!listener_->isRegistered())
+        Director::instance().getInputDispatcher().addListenerWithSceneGraphPriority(listener_.get(), this);
+    Layer::onEnter();
+}
+
+void Menu::onExit() {
+    if (tracking_) {
+        if (selected_) selected_->unselected();
+        selected_.reset();
+        tracking_ = false;
+    }
+    Layer::onExit();
+}
+
+MenuItem* Menu::getItemForTouch(const Touch* touch) {
+    const std::vector<Node*>& children = getChildrenInDrawOrder();
+    for (auto it = children.rbegin(); it != children.rend(); ++it) {
+        auto* item = dynamic_cast<MenuItem*>(*it);
+        if (item && item->isVisible() && item->isEnabled() && item->hitTest(touch->getLocation()))
+            return item;
+    }
+    return nullptr;
+}
+
+void Menu::select(MenuItem* item) {
+    if (item == selected_.get()) return;
+    if (selected_) selected_->unselected();
+    selected_ = item;
+    if (item) item->selected();
+}
+
+bool Menu::onTouchBegan(Touch* touch) {
+    if (tracking_ || !enabled_) return false;
+    for (const Node* n = this; n; n = n->getParent())
+        if (!n->isVisible()) return false;
+    MenuItem* item = getItemForTouch(touch);
+    if (!item) return false;
+    tracking_ = true;
+    select(item);
+    return true;
+}
+
+void Menu::onTouchMoved(Touch* touch) {
+    if (tracking_) select(getItemForTouch(touch));
+}
+
+void Menu::onTouchEnded(Touch*) {
+    if (!tracking_) return;
+    tracking_ = false;
+    RefPtr<MenuItem> item = std::move(selected_);
+    if (!item) return;
+    RefPtr<Menu> hold(this);
+    item->unselected();
+    item->activate();
+}
+
+void Menu::onTouchCancelled(Touch*) {
+    if (!tracking_) return;
+    tracking_ = false;
+    select(nullptr);
+}
+
+}  // namespace engine

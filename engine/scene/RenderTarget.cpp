@@ -1,0 +1,37 @@
+#include "engine/scene/RenderTarget.h"
+
+#include <utility>
+
+#include "engine/core/Log.h"
+
+namespace engine {
+
+RenderTarget* RenderTarget::create(int pixelWidth, int pixelHeight) {
+    auto target = RefPtr<RenderTarget>::adopt(new RenderTarget);
+    return target->initWithSize(pixelWidth, pixelHeight) ? autoreleased(std::move(target)) : nullptr;
+}
+
+bool RenderTarget::initWithSize(int pixelWidth, int pixelHeight) {
+    if (pixelWidth <= 0 || pixelHeight <= 0) {
+        Log::format("RenderTarget", "refused size %d x %d", pixelWidth, pixelHeight);
+        return false;
+    }
+    texture_ = makeRef<Texture>(pixelWidth, pixelHeight);
+    sprite_ = Sprite::createWithTexture(texture_.get());
+    setAnchorPoint({0.5f, 0.5f});
+    setContentSize(texture_->contentSize());
+    sprite_->setPosition(pixelWidth / 2.f, pixelHeight / 2.f);
+    addChild(sprite_.get());
+    return true;
+}
+
+void RenderTarget::clear(const Color4F& color) {
+    requests_.clear();
+    requests_.push_back({Request::Kind::Clear, color, nullptr});
+}
+
+void RenderTarget::drawNode(Node* node) {
+    if (node) requests_.push_back({Request::Kind::Draw, {}, RefPtr<Node>(node)});
+}
+
+}  // namespace engine
