@@ -73,7 +73,18 @@ struct StudioNodeData {
     std::string onClick;
 };
 
-enum class TrackProperty : std::uint8_t { Position, Scale, Rotation, Skew, Anchor, Visible, Opacity, Color, Z, Image };
+enum class TrackProperty : std::uint8_t {
+    Position,
+    Scale,
+    Rotation,
+    Skew,
+    Anchor,
+    Visible,
+    Opacity,
+    Color,
+    Z,
+    Image
+};
 
 struct TimelineKey {
     int frame = 0;

@@ -18,6 +18,8 @@ class Timeline;
 // from it. Immutable after parsing.
 class StudioFile : public Ref {
 public:
+    // Reads the file through the search paths; null (logged) when missing or unusable.
+    static RefPtr<StudioFile> load(const std::string& path);
     // `path` names the file in log lines and is what the loaded hook receives.
     static RefPtr<StudioFile> parse(std::string_view xml, std::string path);
 

@@ -1,7 +1,11 @@
 #include "engine/studio/StudioLoader.h"
 
 #include "engine/core/Log.h"
+#include "engine/resources/FileUtils.h"
+#include "engine/resources/SpriteFrame.h"
 #include "engine/scene/Node.h"
+#include "engine/scene/Sprite.h"
+#include "engine/studio/StudioButton.h"
 #include "engine/studio/Timeline.h"
 
 namespace engine {
@@ -35,8 +39,45 @@ SpriteFrame* StudioLoader::resolveImage(const std::string& image) const {
 }
 
 bool StudioLoader::setNodeImage(Node* node, const std::string& image) const {
-    Log::format("Studio", "\"%s\" cannot show images", node ? node->getName().c_str() : "");
-    return false;
+    auto* sprite = dynamic_cast<Sprite*>(node);
+    auto* button = sprite ? nullptr : dynamic_cast<StudioButton*>(node);
+    if (!sprite && !button) {
+        Log::format("Studio", "node \"%s\" cannot show the image \"%s\"", node ? node->getName().c_str() : "",
+                    image.c_str());
+        return false;
+    }
+    SpriteFrame* frame = resolveImage(image);
+    if (!frame) {
+        Log::format("Studio", "no image \"%s\" for \"%s\"", image.c_str(), node->getName().c_str());
+        return false;
+    }
+    if (sprite)
+        sprite->setSpriteFrame(frame);
+    else
+        button->setNormalImage(frame);
+    return true;
+}
+
+RefPtr<StudioFile> StudioLoader::loadFile(const std::string& path) {
+    std::string key = FileUtils::shared().fullPath(path);
+    if (key.empty()) {
+        Log::format("Studio", "%s: no such file", path.c_str());
+        return nullptr;
+    }
+    if (auto found = files_.find(key); found != files_.end()) return found->second;
+    RefPtr<StudioFile> file = StudioFile::parse(FileUtils::shared().readText(key), path);
+    if (file) files_.emplace(std::move(key), file);
+    return file;
+}
+
+Node* StudioLoader::createNode(const std::string& path) {
+    RefPtr<StudioFile> file = loadFile(path);
+    return file ? file->createNode() : nullptr;
+}
+
+Timeline* StudioLoader::createTimeline(const std::string& path) {
+    RefPtr<StudioFile> file = loadFile(path);
+    return file ? file->createTimeline() : nullptr;
 }
 
 Node* StudioLoader::findNode(Node* root, std::string_view path) {

@@ -16,8 +16,9 @@ class StudioNodeReader;
 class Timeline;
 
 // The process-wide side of editor scene files: the readers of custom classes, the image
-// resolver, and the files read so far (each file is read and parsed once, then kept until
-// purgeCache()). Main thread only.
+// resolver, and the files read so far: each file is read and parsed once and kept until
+// purgeCache(), so a class that builds its tree and then asks for the same file's timeline in
+// its loaded hook costs one read. Files are keyed by their resolved full path. Main thread only.
 class StudioLoader {
 public:
     // Gives the frame for an image name such as "alias::frame.png", or null when it does not know it.
@@ -38,6 +39,11 @@ public:
     // cannot show images or the image is not found; the node is then left as it was.
     bool setNodeImage(Node* node, const std::string& image) const;
 
+    // The parsed file, read on first use; null (logged) when it is missing or unusable.
+    RefPtr<StudioFile> loadFile(const std::string& path);
+    // A new tree / timeline from the file (see StudioFile); null when the file is unusable.
+    Node* createNode(const std::string& path);
+    Timeline* createTimeline(const std::string& path);
     void purgeCache() { files_.clear(); }
 
     // A descendant by names separated by '/', e.g. "main/card/back"; "" is the root itself and

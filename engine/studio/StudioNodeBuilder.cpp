@@ -2,7 +2,10 @@
 
 #include "engine/core/Log.h"
 #include "engine/scene/Layer.h"
+#include "engine/scene/LayerColor.h"
 #include "engine/scene/Node.h"
+#include "engine/scene/Sprite.h"
+#include "engine/studio/StudioButton.h"
 #include "engine/studio/StudioCallbackHandler.h"
 #include "engine/studio/StudioLoader.h"
 #include "engine/studio/StudioNodeReader.h"
@@ -48,20 +51,32 @@ RefPtr<Node> StudioNodeBuilder::createNode(const StudioNodeData& data, bool& cus
             custom = true;
             return node;
         }
-        Log::format("Studio", "%s: no reader \"%s\" is registered; \"%s\" is built as a plain %s", path_.c_str(),
-                    data.reader.c_str(), data.name.c_str(), "node");
+        Log::format("Studio", "%s: no reader \"%s\" is registered; \"%s\" is built as a plain %s",
+                    path_.c_str(), data.reader.c_str(), data.name.c_str(), "node");
     }
     switch (data.kind) {
+        case StudioKind::Node:
+            break;
         case StudioKind::Layer:
             return RefPtr<Node>(Layer::create());
-        default:
-            return RefPtr<Node>(Node::create());
+        case StudioKind::ColorLayer:
+            return RefPtr<Node>(LayerColor::create({255, 255, 255, 255}));
+        case StudioKind::Sprite:
+            return RefPtr<Node>(Sprite::create());
+        case StudioKind::Button:
+            return RefPtr<Node>(StudioButton::create());
+        case StudioKind::Text:
+            break;
     }
+    return RefPtr<Node>(Node::create());
 }
 
-void StudioNodeBuilder::applyProperties(Node& node, const StudioNodeData& data, StudioCallbackHandler* handler) {
+void StudioNodeBuilder::applyProperties(Node& node, const StudioNodeData& data,
+                                        StudioCallbackHandler* handler) {
     using F = StudioNodeData;
     if (!data.name.empty()) node.setName(data.name);
+    // The image sets a sprite's size, so it comes before the file's own size.
+    if (!data.image.empty()) StudioLoader::instance().setNodeImage(&node, data.image);
     if (data.has(F::kTag)) node.setTag(data.tag);
     if (data.has(F::kSize)) node.setContentSize(data.size);
     if (data.has(F::kAnchor)) node.setAnchorPoint(data.anchor);
@@ -77,6 +92,34 @@ void StudioNodeBuilder::applyProperties(Node& node, const StudioNodeData& data, 
     node.setCascadeOpacityEnabled(data.cascade);
     if (data.has(F::kOpacity)) node.setOpacity(data.opacity);
     if (data.has(F::kColor)) node.setColor(data.color);
+    if (auto* button = dynamic_cast<StudioButton*>(&node))
+        applyButton(*button, data, handler);
+    else if (!data.onClick.empty())
+        Log::format("Studio", "%s: \"%s\" is not a button; onclick=\"%s\" is ignored", path_.c_str(),
+                    data.name.c_str(), data.onClick.c_str());
+}
+
+void StudioNodeBuilder::applyButton(StudioButton& button, const StudioNodeData& data,
+                                    StudioCallbackHandler* handler) {
+    StudioLoader& loader = StudioLoader::instance();
+    auto frame = [&](const std::string& image) {
+        SpriteFrame* found = loader.resolveImage(image);
+        if (!found)
+            Log::format("Studio", "%s: no image \"%s\" for \"%s\"", path_.c_str(), image.c_str(),
+                        data.name.c_str());
+        return found;
+    };
+    if (!data.pressedImage.empty()) button.setPressedImage(frame(data.pressedImage));
+    if (!data.disabledImage.empty()) button.setDisabledImage(frame(data.disabledImage));
+    if (data.has(StudioNodeData::kEnabled)) button.setEnabled(data.enabled);
+    if (data.onClick.empty()) return;
+    StudioCallbackHandler::ClickCallback callback;
+    if (handler) callback = handler->onLocateClickCallback(data.onClick);
+    if (callback)
+        button.setClickCallback(std::move(callback));
+    else
+        Log::format("Studio", "%s: nothing answers onclick=\"%s\" of \"%s\"", path_.c_str(),
+                    data.onClick.c_str(), data.name.c_str());
 }
 
 }  // namespace engine

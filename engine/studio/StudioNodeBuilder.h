@@ -10,6 +10,7 @@
 namespace engine {
 
 class Node;
+class StudioButton;
 class StudioCallbackHandler;
 
 // Builds one node tree from the parsed nodes of a file (StudioFile::createNode).
@@ -30,6 +31,7 @@ private:
     RefPtr<Node> buildNode(std::uint32_t index, StudioCallbackHandler* handler);
     RefPtr<Node> createNode(const StudioNodeData& data, bool& custom);
     void applyProperties(Node& node, const StudioNodeData& data, StudioCallbackHandler* handler);
+    void applyButton(StudioButton& button, const StudioNodeData& data, StudioCallbackHandler* handler);
 
     const std::vector<StudioNodeData>& nodes_;
     const std::string& path_;

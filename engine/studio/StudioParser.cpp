@@ -4,9 +4,9 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cstdarg>
 #include <cstdio>
-#include <cmath>
 #include <string>
 
 #include "engine/core/Log.h"
@@ -26,7 +26,8 @@ bool parseFloat(std::string_view s, float& out) {
     if (!s.empty() && s.front() == '+') s.remove_prefix(1);
     float value = 0;
     auto [end, error] = std::from_chars(s.data(), s.data() + s.size(), value);
-    if (s.empty() || error != std::errc() || end != s.data() + s.size() || !std::isfinite(value)) return false;
+    if (s.empty() || error != std::errc() || end != s.data() + s.size() || !std::isfinite(value))
+        return false;
     out = value;
     return true;
 }
@@ -122,9 +123,15 @@ bool parseKind(std::string_view s, StudioKind& out) {
 
 bool parseProperty(std::string_view s, TrackProperty& out) {
     static constexpr std::pair<std::string_view, TrackProperty> kProperties[] = {
-        {"pos", TrackProperty::Position},     {"scale", TrackProperty::Scale},   {"rotation", TrackProperty::Rotation},
-        {"skew", TrackProperty::Skew},        {"anchor", TrackProperty::Anchor}, {"visible", TrackProperty::Visible},
-        {"opacity", TrackProperty::Opacity},  {"color", TrackProperty::Color},   {"z", TrackProperty::Z},
+        {"pos", TrackProperty::Position},
+        {"scale", TrackProperty::Scale},
+        {"rotation", TrackProperty::Rotation},
+        {"skew", TrackProperty::Skew},
+        {"anchor", TrackProperty::Anchor},
+        {"visible", TrackProperty::Visible},
+        {"opacity", TrackProperty::Opacity},
+        {"color", TrackProperty::Color},
+        {"z", TrackProperty::Z},
         {"image", TrackProperty::Image},
     };
     for (const auto& [name, property] : kProperties) {
@@ -154,14 +161,16 @@ public:
             return false;
         }
         int version = 1;
-        if (auto attribute = studio.attribute("version"); attribute && (!parseInt(attribute.value(), version) || version != 1))
+        if (auto attribute = studio.attribute("version");
+            attribute && (!parseInt(attribute.value(), version) || version != 1))
             warn("version \"%s\" is not 1; reading it as version 1", attribute.value());
         if (auto attribute = studio.attribute("fps"); attribute) {
             float fps = 0;
             if (parseFloat(attribute.value(), fps) && fps > 0 && fps <= 1000)
                 timeline_.frameRate = fps;
             else
-                warn("fps \"%s\" is not in (0, 1000]; using %g", attribute.value(), double(timeline_.frameRate));
+                warn("fps \"%s\" is not in (0, 1000]; using %g", attribute.value(),
+                     double(timeline_.frameRate));
         }
         bool haveTimeline = false;
         for (pugi::xml_node element : studio.children()) {
@@ -346,8 +355,9 @@ private:
                 animation.from = std::min(animation.from, animation.to);
             }
         }
-        std::stable_sort(timeline_.events.begin(), timeline_.events.end(),
-                         [](const TimelineEventData& a, const TimelineEventData& b) { return a.frame < b.frame; });
+        std::stable_sort(
+            timeline_.events.begin(), timeline_.events.end(),
+            [](const TimelineEventData& a, const TimelineEventData& b) { return a.frame < b.frame; });
     }
 
     bool readFrame(pugi::xml_node element, const char* attributeName, int& frame) {
@@ -472,7 +482,8 @@ private:
             track.keys.push_back(key);
         }
         if (track.keys.empty()) {
-            warn("<track node=\"%s\" prop=\"%s\"> has no keys; ignored", track.node.c_str(), property.value());
+            warn("<track node=\"%s\" prop=\"%s\"> has no keys; ignored", track.node.c_str(),
+                 property.value());
             return;
         }
         std::stable_sort(track.keys.begin(), track.keys.end(),

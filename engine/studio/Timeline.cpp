@@ -12,10 +12,13 @@ namespace engine {
 namespace {
 
 bool isDiscrete(TrackProperty property) {
-    return property == TrackProperty::Visible || property == TrackProperty::Z || property == TrackProperty::Image;
+    return property == TrackProperty::Visible || property == TrackProperty::Z ||
+           property == TrackProperty::Image;
 }
 
-std::uint8_t toByte(float value) { return std::uint8_t(std::lround(std::clamp(value, 0.f, 255.f))); }
+std::uint8_t toByte(float value) {
+    return std::uint8_t(std::lround(std::clamp(value, 0.f, 255.f)));
+}
 
 }  // namespace
 
@@ -39,7 +42,8 @@ void Timeline::startWithTarget(Node* target) {
     for (const TimelineTrack& track : data_->tracks) {
         Node* node = StudioLoader::findNode(target, track.node);
         if (!node) {
-            Log::format("Studio", "timeline: no node \"%s\" under the target; its track is skipped", track.node.c_str());
+            Log::format("Studio", "timeline: no node \"%s\" under the target; its track is skipped",
+                        track.node.c_str());
             continue;
         }
         Binding binding;
@@ -55,7 +59,9 @@ void Timeline::stop() {
     Action::stop();
 }
 
-void Timeline::setSpeed(float speed) { speed_ = std::isfinite(speed) && speed > 0 ? speed : 0.f; }
+void Timeline::setSpeed(float speed) {
+    speed_ = std::isfinite(speed) && speed > 0 ? speed : 0.f;
+}
 
 void Timeline::playFromFrame(int frame, bool loop) {
     int last = data_->duration;
@@ -163,7 +169,8 @@ bool Timeline::deliver(std::uint64_t generation) {
     while (nextEvent_ < events.size() && events[nextEvent_].frame == frame_) {
         const TimelineEventData& event = events[nextEvent_++];
         if (!frameEventCallback_) continue;
-        RefPtr<Node> node = event.node.empty() ? getTarget() : StudioLoader::findNode(getTarget(), event.node);
+        RefPtr<Node> node =
+            event.node.empty() ? getTarget() : StudioLoader::findNode(getTarget(), event.node);
         // A copy: the callback may replace itself.
         FrameEventCallback callback = frameEventCallback_;
         callback(FrameEvent{event.name, node.get(), event.frame});

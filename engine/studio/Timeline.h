@@ -109,7 +109,7 @@ private:
     std::vector<Binding> bindings_;
     LastFrameCallback lastFrameCallback_;
     FrameEventCallback frameEventCallback_;
-    double pendingFrames_ = 0;  // frame time gathered towards the next frame
+    double pendingFrames_ = 0;      // frame time gathered towards the next frame
     std::uint64_t generation_ = 0;  // grows with every play, so callbacks that start one are noticed
     std::size_t nextEvent_ = 0;
     float speed_ = 1;

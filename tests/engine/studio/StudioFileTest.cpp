@@ -5,8 +5,11 @@
 
 #include "engine/core/Log.h"
 #include "engine/runtime/Director.h"
+#include "engine/runtime/InputDispatcher.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Node.h"
+#include "engine/scene/Scene.h"
+#include "engine/studio/StudioButton.h"
 #include "engine/studio/StudioCallbackHandler.h"
 #include "engine/studio/StudioFile.h"
 #include "engine/studio/StudioLoader.h"
@@ -65,7 +68,8 @@ class StudioFileTest : public testing::Test {
 protected:
     void SetUp() override {
         Director::instance().reset();
-        previousSink = Log::setSink([this](std::string_view, std::string_view line) { logs.emplace_back(line); });
+        previousSink =
+            Log::setSink([this](std::string_view, std::string_view line) { logs.emplace_back(line); });
         reader.journal = &journal;
         StudioLoader::instance().registerReader("CustomReader", &reader);
     }
@@ -187,16 +191,51 @@ TEST_F(StudioFileTest, ACustomReaderMakesTheClassThenTheFileAppliesItsProperties
     EXPECT_EQ(panel->childrenWhenLoaded, 1u);
 }
 
+TEST_F(StudioFileTest, ButtonsGetTheCallbacksTheirClassNamesAndATapFiresThem) {
+    RefPtr<Node> root = build(R"(<studio><node reader="CustomReader" name="title" pos="0,0" rotation="0">
+        <node kind="button" name="bt_play" onclick="cb_play" pos="50,50" size="20,20"/>
+        <node kind="button" name="Button_1" onclick="select_difficult" pos="150,50" size="20,20"/>
+        <node name="menu"><node kind="button" name="deep" onclick="cb_play" pos="50,150" size="20,20"/></node>
+        <node name="panel" reader="CustomReader" pos="200,0" rotation="0">
+          <node kind="button" name="inner" onclick="cb_play" pos="50,150" size="20,20"/>
+        </node>
+        <node name="label" onclick="cb_play"/>
+      </node></studio>)");
+    ASSERT_TRUE(root);
+    auto* title = static_cast<CustomLayer*>(root.get());
+    auto* panel = static_cast<CustomLayer*>(root->getChildByName("panel"));
+    EXPECT_EQ(title->asked, (std::vector<std::string>{"cb_play", "select_difficult", "cb_play"}));
+    EXPECT_EQ(panel->asked, (std::vector<std::string>{"cb_play"}))
+        << "the nearest class answers for its buttons";
+    EXPECT_TRUE(logged("nothing answers onclick=\"select_difficult\""));
+    EXPECT_TRUE(logged("\"label\" is not a button"));
+
+    RefPtr<Scene> scene = Scene::create();
+    scene->addChild(root.get());
+    scene->onEnter();
+    InputDispatcher& input = Director::instance().getInputDispatcher();
+    for (Vec2 at : {Vec2{50, 50}, Vec2{150, 50}, Vec2{50, 150}, Vec2{250, 150}}) {
+        input.touchesBegan({{1, at}});
+        input.touchesEnded({{1, at}});
+    }
+    EXPECT_EQ(title->clicks, (std::vector<std::string>{"bt_play", "deep"}));
+    EXPECT_EQ(panel->clicks, (std::vector<std::string>{"inner"}));
+    scene->onExit();
+}
+
 TEST_F(StudioFileTest, ReaderFailuresAreToleratedAndLogged) {
-    RefPtr<Node> unknown = build(R"(<studio><node reader="NoSuchReader" name="root"><node name="a"/></node></studio>)");
+    RefPtr<Node> unknown =
+        build(R"(<studio><node reader="NoSuchReader" name="root"><node name="a"/></node></studio>)");
     ASSERT_TRUE(unknown);
     EXPECT_EQ(unknown->getName(), "root");
     EXPECT_EQ(unknown->getChildrenCount(), 1u);
     EXPECT_TRUE(logged("NoSuchReader"));
 
     reader.fail = true;
-    EXPECT_FALSE(build(R"(<studio><node reader="CustomReader"/></studio>)")) << "a class that fails gives no tree";
-    RefPtr<Node> partial = build(R"(<studio><node name="root"><node name="bad" reader="CustomReader"><node/></node>
+    EXPECT_FALSE(build(R"(<studio><node reader="CustomReader"/></studio>)"))
+        << "a class that fails gives no tree";
+    RefPtr<Node> partial =
+        build(R"(<studio><node name="root"><node name="bad" reader="CustomReader"><node/></node>
         <node name="good"/></node></studio>)");
     ASSERT_TRUE(partial);
     ASSERT_EQ(partial->getChildrenCount(), 1u);
@@ -217,22 +256,28 @@ TEST_F(StudioFileTest, MalformedFilesGiveNullOrSkipWhatIsBroken) {
         {"no node", "<studio><timeline/></studio>", false, "no usable root"},
         {"unknown root kind", R"(<studio><node kind="widget"/></studio>)", false, "widget"},
         {"unknown child kind", R"(<studio><node><node kind="widget"/></node></studio>)", true, "widget"},
-        {"bad values", R"(<studio><node pos="1" scale="x" opacity="300" color="1,2" visible="maybe"/></studio>)", true,
+        {"bad values",
+         R"(<studio><node pos="1" scale="x" opacity="300" color="1,2" visible="maybe"/></studio>)", true,
          "bad value"},
         {"unknown attribute", R"(<studio><node colour="1,2,3"/></studio>)", true, "colour"},
         {"newer version", R"(<studio version="2"><node/></studio>)", true, "version"},
         {"bad fps", R"(<studio fps="-1"><node/></studio>)", true, "fps"},
         {"two roots", R"(<studio><node name="a"/><node name="b"/></studio>)", true, "second root"},
         {"unknown track property", R"(<studio><node/><timeline><track prop="size"><key f="0" v="1"/></track>
-            </timeline></studio>)", true, "unknown prop"},
-        {"bad key", R"(<studio><node/><timeline><track prop="pos"><key f="0" v="1"/></track></timeline></studio>)",
-         true, "bad value"},
+            </timeline></studio>)",
+         true, "unknown prop"},
+        {"bad key",
+         R"(<studio><node/><timeline><track prop="pos"><key f="0" v="1"/></track></timeline></studio>)", true,
+         "bad value"},
         {"backwards animation", R"(<studio><node/><timeline><animation name="a" from="5" to="1"/></timeline>
-            </studio>)", true, "ends before"},
-        {"event without name", R"(<studio><node/><timeline><event f="1"/></timeline></studio>)", true, "without a name"},
-        {"negative frame", R"(<studio><node/><timeline><event f="-1" name="x"/></timeline></studio>)", true, "frame"},
-        {"huge frame", R"(<studio><node/><timeline><event f="99999999999" name="x"/></timeline></studio>)", true,
+            </studio>)",
+         true, "ends before"},
+        {"event without name", R"(<studio><node/><timeline><event f="1"/></timeline></studio>)", true,
+         "without a name"},
+        {"negative frame", R"(<studio><node/><timeline><event f="-1" name="x"/></timeline></studio>)", true,
          "frame"},
+        {"huge frame", R"(<studio><node/><timeline><event f="99999999999" name="x"/></timeline></studio>)",
+         true, "frame"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

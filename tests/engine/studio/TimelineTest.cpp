@@ -43,7 +43,8 @@ public:
         Director::instance().reset();
         journal.clear();
         logs.clear();
-        previousSink = Log::setSink([this](std::string_view, std::string_view line) { logs.emplace_back(line); });
+        previousSink =
+            Log::setSink([this](std::string_view, std::string_view line) { logs.emplace_back(line); });
         file = StudioFile::parse(kFile, "timeline.csb");
         ASSERT_TRUE(file);
         scene = Scene::create();
@@ -56,8 +57,8 @@ public:
         a = root->getChildByName("a");
         c = StudioLoader::findNode(root.get(), "b/c");
         timeline->setFrameEventCallback([this](const FrameEvent& e) {
-            journal += std::string(e.name) + "@" + std::to_string(e.frame) + ":" + (e.node ? e.node->getName() : "-") +
-                       " ";
+            journal += std::string(e.name) + "@" + std::to_string(e.frame) + ":" +
+                       (e.node ? e.node->getName() : "-") + " ";
             if (onEvent) onEvent(e);
         });
         timeline->setLastFrameCallback([this] {
@@ -109,8 +110,8 @@ TEST_F(TimelineTest, PlaysOnceFromFrameZeroWithEventsAndTheLastFrameInOrder) {
         int opacity;
     };
     const Expect expected[] = {
-        {4, {40, 20}, true, 0},      {5, {50, 25}, false, 0},    {10, {100, 50}, false, 0},
-        {15, {100, 50}, false, 64},  {20, {100, 50}, false, 255},
+        {4, {40, 20}, true, 0},     {5, {50, 25}, false, 0},     {10, {100, 50}, false, 0},
+        {15, {100, 50}, false, 64}, {20, {100, 50}, false, 255},
     };
     int at = 0;
     for (const Expect& e : expected) {
@@ -180,10 +181,8 @@ TEST_F(TimelineTest, FrameRateAndSpeedSetHowFastFramesPass) {
         int frame;
     };
     const Case cases[] = {
-        {"one frame per frame time", 1, kFrame, 7, 7},
-        {"double speed", 2, kFrame, 4, 8},
-        {"half a frame per step", 1, kFrame / 2, 9, 4},
-        {"speed 0 holds", 0, kFrame, 5, 0},
+        {"one frame per frame time", 1, kFrame, 7, 7},  {"double speed", 2, kFrame, 4, 8},
+        {"half a frame per step", 1, kFrame / 2, 9, 4}, {"speed 0 holds", 0, kFrame, 5, 0},
         {"30 Hz steps", 1, 2 * kFrame, 5, 10},
     };
     for (const Case& t : cases) {
@@ -245,7 +244,8 @@ TEST_F(TimelineTest, CallbacksMayRemoveTheNodePopTheSceneOrPlayAgain) {
          },
          "last@10 ", false},
         {"pop the scene", [](TimelineTest&) { Director::instance().popScene(); }, "last@10 ", false},
-        {"play again", [](TimelineTest& t) { t.timeline->play("intro", false); }, "last@10 last@10 last@10 ", true},
+        {"play again", [](TimelineTest& t) { t.timeline->play("intro", false); }, "last@10 last@10 last@10 ",
+         true},
     };
     for (const Case& t : cases) {
         SCOPED_TRACE(t.what);
@@ -315,8 +315,8 @@ TEST(KeyEaseTest, ParsesTheFileFormsAndEases) {
         ASSERT_TRUE(ease);
         EXPECT_NEAR(ease->apply(c.t), c.expected, 1e-3f);
     }
-    for (const char* bad : {"bounce", "cubic:", "cubic:1,2,3", "cubic:1,2,3,4,5", "cubic:a,b,c,d", "cubic:0,0,1,nan",
-                            "IN"}) {
+    for (const char* bad :
+         {"bounce", "cubic:", "cubic:1,2,3", "cubic:1,2,3,4,5", "cubic:a,b,c,d", "cubic:0,0,1,nan", "IN"}) {
         SCOPED_TRACE(bad);
         EXPECT_FALSE(KeyEase::parse(bad));
     }
