@@ -6,28 +6,17 @@
 
 namespace engine {
 
-namespace {
-
-float bezier(float a, float b, float s) {
-    // One coordinate of the curve with end points 0 and 1 and control values a and b.
-    float u = 1 - s;
-    return 3 * u * u * s * a + 3 * u * s * s * b + s * s * s;
-}
-
-float bezierSlope(float a, float b, float s) {
-    float u = 1 - s;
-    return 3 * u * u * a + 6 * u * s * (b - a) + 3 * s * s * (1 - b);
-}
-
-}  // namespace
-
 KeyEase KeyEase::cubic(float x1, float y1, float x2, float y2) {
     KeyEase ease;
     ease.kind_ = Kind::Cubic;
-    ease.x1_ = std::clamp(x1, 0.f, 1.f);
-    ease.y1_ = y1;
-    ease.x2_ = std::clamp(x2, 0.f, 1.f);
-    ease.y2_ = y2;
+    x1 = std::clamp(x1, 0.f, 1.f);
+    x2 = std::clamp(x2, 0.f, 1.f);
+    ease.cx_ = 3 * x1;
+    ease.bx_ = 3 * (x2 - x1) - ease.cx_;
+    ease.ax_ = 1 - ease.cx_ - ease.bx_;
+    ease.cy_ = 3 * y1;
+    ease.by_ = 3 * (y2 - y1) - ease.cy_;
+    ease.ay_ = 1 - ease.cy_ - ease.by_;
     return ease;
 }
 
@@ -79,25 +68,27 @@ float KeyEase::apply(float t) const {
             return t < 0.5f ? 2 * t * t : 1 - 2 * (1 - t) * (1 - t);
         case Kind::Cubic: {
             if (t <= 0 || t >= 1) return t <= 0 ? 0.f : 1.f;
-            // Find the curve parameter whose x is t: Newton steps, and bisection where the
-            // slope is too flat for them. x(s) is monotonic because x1 and x2 lie in [0, 1].
+            auto x = [this](float s) { return ((ax_ * s + bx_) * s + cx_) * s; };
+            auto y = [this](float s) { return ((ay_ * s + by_) * s + cy_) * s; };
+            // Find the curve parameter whose x is t: Newton steps, and bisection where the slope
+            // is too flat for them. x(s) rises monotonically because x1 and x2 lie in [0, 1].
             float s = t;
-            for (int i = 0; i < 6; ++i) {
-                float error = bezier(x1_, x2_, s) - t;
-                if (std::fabs(error) < 1e-6f) return bezier(y1_, y2_, s);
-                float slope = bezierSlope(x1_, x2_, s);
+            for (int i = 0; i < 8; ++i) {
+                float error = x(s) - t;
+                if (std::fabs(error) < 1e-5f) return y(s);
+                float slope = (3 * ax_ * s + 2 * bx_) * s + cx_;
                 if (std::fabs(slope) < 1e-4f) break;
                 s = std::clamp(s - error / slope, 0.f, 1.f);
             }
             float lo = 0, hi = 1;
             s = t;
-            for (int i = 0; i < 30; ++i) {
-                float x = bezier(x1_, x2_, s);
-                if (std::fabs(x - t) < 1e-6f) break;
-                (x < t ? lo : hi) = s;
+            for (int i = 0; i < 24; ++i) {
+                float error = x(s) - t;
+                if (std::fabs(error) < 1e-5f) break;
+                (error < 0 ? lo : hi) = s;
                 s = (lo + hi) / 2;
             }
-            return bezier(y1_, y2_, s);
+            return y(s);
         }
     }
     return t;

@@ -24,7 +24,9 @@ public:
 
 private:
     Kind kind_ = Kind::Linear;
-    float x1_ = 0, y1_ = 0, x2_ = 1, y2_ = 1;
+    // Cubic curves as polynomials a s^3 + b s^2 + c s in the curve parameter s, per coordinate.
+    float ax_ = 0, bx_ = 0, cx_ = 0;
+    float ay_ = 0, by_ = 0, cy_ = 0;
 };
 
 }  // namespace engine

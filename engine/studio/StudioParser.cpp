@@ -464,15 +464,30 @@ private:
                 warn("unknown element <%s> inside <track> ignored", child.name());
                 continue;
             }
+            // One pass over the key's attributes: tracks hold most of a file's elements.
+            pugi::xml_attribute frame, value, ease;
+            for (pugi::xml_attribute attribute : child.attributes()) {
+                std::string_view name = attribute.name();
+                if (name == "f")
+                    frame = attribute;
+                else if (name == "v")
+                    value = attribute;
+                else if (name == "ease")
+                    ease = attribute;
+                else
+                    warn("<key> attribute \"%s\" is unknown; ignored", attribute.name());
+            }
             TimelineKey key;
-            if (!readFrame(child, "f", key.frame)) continue;
-            pugi::xml_attribute value = child.attribute("v");
+            if (!frame || !parseInt(frame.value(), key.frame) || key.frame < 0) {
+                warn("<key> without a frame number f= is ignored");
+                continue;
+            }
             if (!value || !readKeyValue(track, value.value(), key)) {
                 warn("<track node=\"%s\" prop=\"%s\">: key at frame %d has a bad value \"%s\"; ignored",
                      track.node.c_str(), property.value(), key.frame, value.value());
                 continue;
             }
-            if (pugi::xml_attribute ease = child.attribute("ease")) {
+            if (ease) {
                 if (auto parsed = KeyEase::parse(ease.value()))
                     key.ease = *parsed;
                 else
@@ -486,8 +501,9 @@ private:
                  property.value());
             return;
         }
-        std::stable_sort(track.keys.begin(), track.keys.end(),
-                         [](const TimelineKey& a, const TimelineKey& b) { return a.frame < b.frame; });
+        auto byFrame = [](const TimelineKey& a, const TimelineKey& b) { return a.frame < b.frame; };
+        if (!std::is_sorted(track.keys.begin(), track.keys.end(), byFrame))
+            std::stable_sort(track.keys.begin(), track.keys.end(), byFrame);
         timeline_.tracks.push_back(std::move(track));
     }
 

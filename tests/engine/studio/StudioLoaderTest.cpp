@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -150,4 +153,41 @@ TEST_F(StudioLoaderTest, ImagesGoThroughTheResolverForFilesTimelinesAndGameCode)
     timeline->step(1.f / 60);
     EXPECT_EQ(back->getSpriteFrame(), rare.get());
     EXPECT_EQ(resolved, before + 2);
+}
+
+TEST_F(StudioLoaderTest, TheSampleDemoFileIsCleanAndHasWhatTheDemoSceneUses) {
+    std::ifstream in(DECKGUARD_RESOURCES_DIR "/studio/demo.csb");
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    RefPtr<StudioFile> file = StudioFile::parse(text, "studio/demo.csb");
+    ASSERT_TRUE(file);
+    EXPECT_TRUE(logs.empty()) << logs.front();
+    const TimelineData& data = *file->getTimelineData();
+    const TimelineAnimation* intro = data.findAnimation("intro");
+    const TimelineAnimation* loop = data.findAnimation("loop");
+    ASSERT_TRUE(intro && loop);
+    EXPECT_TRUE(std::any_of(data.events.begin(), data.events.end(),
+                            [&](const TimelineEventData& e) { return e.frame >= intro->from && e.frame <= intro->to; }));
+    EXPECT_TRUE(std::any_of(file->getNodes().begin(), file->getNodes().end(), [](const StudioNodeData& n) {
+        return n.kind == StudioKind::Button && n.onClick == "cb_play";
+    }));
+
+    // Every track that moves during the loop is back at its loop-start value one frame after the end.
+    RefPtr<Node> root = file->createNode();
+    RefPtr<Timeline> timeline = file->createTimeline();
+    timeline->startWithTarget(root.get());
+    auto snapshot = [&] {
+        std::vector<float> values;
+        for (const auto& track : data.tracks) {
+            Node* node = StudioLoader::findNode(root.get(), track.node);
+            values.insert(values.end(), {node->getPositionX(), node->getPositionY(), node->getScaleX(),
+                                         node->getRotation(), float(node->getColor().b)});
+        }
+        return values;
+    };
+    timeline->play("loop", true);
+    timeline->step(0);
+    std::vector<float> start = snapshot();
+    timeline->step(float(loop->to - loop->from + 1) / data.frameRate);
+    EXPECT_EQ(timeline->getCurrentFrame(), loop->from);
+    EXPECT_EQ(snapshot(), start);
 }
