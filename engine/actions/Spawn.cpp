@@ -1,0 +1,94 @@
+#include "engine/actions/Spawn.h"
+
+#include <algorithm>
+
+#include "engine/actions/DelayTime.h"
+#include "engine/actions/Sequence.h"
+#include "engine/core/RefPtr.h"
+
+namespace engine {
+
+Spawn* Spawn::create(std::initializer_list<Action*> actions) {
+    auto* spawn = createAutoreleased<Spawn>();
+    for (Action* action : actions) spawn->append(action);
+    return spawn;
+}
+
+Spawn* Spawn::create(const std::vector<Action*>& actions) {
+    auto* spawn = createAutoreleased<Spawn>();
+    for (Action* action : actions) spawn->append(action);
+    return spawn;
+}
+
+void Spawn::append(Action* action) {
+    if (!action || !action->isFinite()) return;
+    auto* finite = dynamic_cast<FiniteTimeAction*>(action);
+    if (!finite) return;
+    float duration = std::max(finite->getDuration(), 0.f);
+    children_.push_back({RefPtr<FiniteTimeAction>(finite), duration, false});
+    total_ = std::max(total_, duration);
+    setDuration(total_);
+}
+
+Spawn* Spawn::clone() const {
+    auto* copy = createAutoreleased<Spawn>();
+    for (const Child& child : children_) copy->append(child.action->clone());
+    copy->setDuration(getDuration());
+    return copy;
+}
+
+Spawn* Spawn::reverse() const {
+    auto* reversed = createAutoreleased<Spawn>();
+    for (const Child& child : children_) {
+        FiniteTimeAction* back = child.action->reverse();
+        if (!back) return nullptr;
+        // Played backwards, a short child must wait first so that it ends with the others.
+        if (child.duration < total_)
+            reversed->append(Sequence::create({DelayTime::create(total_ - child.duration), back}));
+        else
+            reversed->append(back);
+    }
+    reversed->setDuration(getDuration());
+    return reversed;
+}
+
+void Spawn::startWithTarget(Node* target) {
+    if (getTarget()) stop();
+    ActionInterval::startWithTarget(target);
+    for (Child& child : children_) {
+        child.finished = false;
+        child.action->startWithTarget(target);
+    }
+}
+
+void Spawn::stop() {
+    if (getTarget()) {
+        for (Child& child : children_) {
+            if (child.finished) continue;
+            child.finished = true;
+            child.action->stop();
+        }
+    }
+    ActionInterval::stop();
+}
+
+void Spawn::update(float t) {
+    Node* target = getTarget();
+    if (!target) return;
+    const float now = t >= 1 ? total_ : t * total_;
+    for (Child& child : children_) {
+        if (child.finished) continue;
+        const bool done = t >= 1 || (child.duration < total_ && now >= child.duration);
+        if (!done) {
+            if (child.duration > 0) child.action->update(now / child.duration);
+            continue;
+        }
+        child.action->update(1);
+        if (getTarget() != target) return;  // the child stopped us
+        child.finished = true;
+        child.action->stop();
+        if (getTarget() != target) return;
+    }
+}
+
+}  // namespace engine
