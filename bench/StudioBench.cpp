@@ -43,7 +43,7 @@ const std::string& fileText() {
                 xml += "<track node=\"" + path +
                        "\" prop=\"rotation\"><key f=\"0\" v=\"0\"/><key f=\"120\" v=\"360\"/></track>";
                 xml += "<track node=\"" + path +
-                       "\" prop=\"opacity\"><key f=\"0\" v=\"255\" ease=\"cubic:0.3,0,0.7,1\"/>"
+                       "\" prop=\"opacity\"><key f=\"0\" v=\"255\" ease=\"cubic:0,0.1,0.9,1\"/>"
                        "<key f=\"120\" v=\"0\"/></track>";
             }
         }

@@ -1,22 +1,19 @@
 #include "engine/studio/KeyEase.h"
 
-#include <algorithm>
 #include <charconv>
 #include <cmath>
 
+#include "engine/actions/Easing.h"
+
 namespace engine {
 
-KeyEase KeyEase::cubic(float x1, float y1, float x2, float y2) {
+KeyEase KeyEase::cubic(float p0, float p1, float p2, float p3) {
     KeyEase ease;
     ease.kind_ = Kind::Cubic;
-    x1 = std::clamp(x1, 0.f, 1.f);
-    x2 = std::clamp(x2, 0.f, 1.f);
-    ease.cx_ = 3 * x1;
-    ease.bx_ = 3 * (x2 - x1) - ease.cx_;
-    ease.ax_ = 1 - ease.cx_ - ease.bx_;
-    ease.cy_ = 3 * y1;
-    ease.by_ = 3 * (y2 - y1) - ease.cy_;
-    ease.ay_ = 1 - ease.cy_ - ease.by_;
+    ease.p_[0] = p0;
+    ease.p_[1] = p1;
+    ease.p_[2] = p2;
+    ease.p_[3] = p3;
     return ease;
 }
 
@@ -57,39 +54,17 @@ std::optional<KeyEase> KeyEase::parse(std::string_view text) {
 float KeyEase::apply(float t) const {
     switch (kind_) {
         case Kind::Linear:
-            return t;
+            return easing::linear(t);
         case Kind::Hold:
             return t < 1 ? 0.f : 1.f;
         case Kind::In:
-            return t * t;
+            return easing::powerIn(t, 2);
         case Kind::Out:
-            return t * (2 - t);
+            return easing::powerOut(t, 2);
         case Kind::InOut:
-            return t < 0.5f ? 2 * t * t : 1 - 2 * (1 - t) * (1 - t);
-        case Kind::Cubic: {
-            if (t <= 0 || t >= 1) return t <= 0 ? 0.f : 1.f;
-            auto x = [this](float s) { return ((ax_ * s + bx_) * s + cx_) * s; };
-            auto y = [this](float s) { return ((ay_ * s + by_) * s + cy_) * s; };
-            // Find the curve parameter whose x is t: Newton steps, and bisection where the slope
-            // is too flat for them. x(s) rises monotonically because x1 and x2 lie in [0, 1].
-            float s = t;
-            for (int i = 0; i < 8; ++i) {
-                float error = x(s) - t;
-                if (std::fabs(error) < 1e-5f) return y(s);
-                float slope = (3 * ax_ * s + 2 * bx_) * s + cx_;
-                if (std::fabs(slope) < 1e-4f) break;
-                s = std::clamp(s - error / slope, 0.f, 1.f);
-            }
-            float lo = 0, hi = 1;
-            s = t;
-            for (int i = 0; i < 24; ++i) {
-                float error = x(s) - t;
-                if (std::fabs(error) < 1e-5f) break;
-                (error < 0 ? lo : hi) = s;
-                s = (lo + hi) / 2;
-            }
-            return y(s);
-        }
+            return easing::powerInOut(t, 2);
+        case Kind::Cubic:
+            return easing::bezier(t, p_[0], p_[1], p_[2], p_[3]);
     }
     return t;
 }

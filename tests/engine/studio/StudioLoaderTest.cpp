@@ -165,8 +165,9 @@ TEST_F(StudioLoaderTest, TheSampleDemoFileIsCleanAndHasWhatTheDemoSceneUses) {
     const TimelineAnimation* intro = data.findAnimation("intro");
     const TimelineAnimation* loop = data.findAnimation("loop");
     ASSERT_TRUE(intro && loop);
-    EXPECT_TRUE(std::any_of(data.events.begin(), data.events.end(),
-                            [&](const TimelineEventData& e) { return e.frame >= intro->from && e.frame <= intro->to; }));
+    EXPECT_TRUE(std::any_of(data.events.begin(), data.events.end(), [&](const TimelineEventData& e) {
+        return e.frame >= intro->from && e.frame <= intro->to;
+    }));
     EXPECT_TRUE(std::any_of(file->getNodes().begin(), file->getNodes().end(), [](const StudioNodeData& n) {
         return n.kind == StudioKind::Button && n.onClick == "cb_play";
     }));

@@ -303,11 +303,11 @@ TEST(KeyEaseTest, ParsesTheFileFormsAndEases) {
         {"out", 0.5f, 0.75f},
         {"inout", 0.25f, 0.125f},
         {"inout", 0.75f, 0.875f},
-        {"cubic:0.25,0.25,0.75,0.75", 0.3f, 0.3f},
-        {"cubic:0.25,0.1,0.25,1", 0.5f, 0.8024f},
-        {"cubic: 0.42, 0, 1, 1", 0, 0},
-        {"cubic:0.42,0,1,1", 1, 1},
-        {"cubic:0,1.5,1,1.5", 0.5f, 1.25f},
+        {"cubic:0,0.3333,0.6667,1", 0.3f, 0.3f},
+        {"cubic:0,0,1,1", 0.25f, 0.15625f},
+        {"cubic: 0, 0.5, 1.5, 1", 0.5f, 0.875f},
+        {"cubic:0,1,1,1", 0, 0},
+        {"cubic:0,1,1,1", 1, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.text) + " at " + std::to_string(c.t));
