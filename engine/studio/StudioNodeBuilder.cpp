@@ -51,8 +51,8 @@ RefPtr<Node> StudioNodeBuilder::createNode(const StudioNodeData& data, bool& cus
             custom = true;
             return node;
         }
-        Log::format("Studio", "%s: no reader \"%s\" is registered; \"%s\" is built as a plain %s",
-                    path_.c_str(), data.reader.c_str(), data.name.c_str(), "node");
+        Log::format("Studio", "%s: no reader \"%s\" is registered; \"%s\" is built by its kind",
+                    path_.c_str(), data.reader.c_str(), data.name.c_str());
     }
     switch (data.kind) {
         case StudioKind::Node:
