@@ -18,6 +18,9 @@ public:
     // The region as an axis-aligned box in world space (what the renderer turns into a scissor).
     Rect getClippingRegionInWorld() const { return getNodeToWorldTransform().apply(region_); }
 
+    // Children draw inside a scissor of the region's world box while clipping is on.
+    void visit(Renderer& renderer, const AffineTransform& parentWorld, bool parentDirty) override;
+
 private:
     Rect region_;
     bool enabled_ = true;

@@ -1,5 +1,7 @@
 #include "engine/scene/DrawNode.h"
 
+#include "engine/render/Renderer.h"
+
 #include <algorithm>
 #include <cmath>
 #include <numbers>
@@ -95,6 +97,31 @@ void DrawNode::drawPolygon(const std::vector<Vec2>& points, const Color4F& fill,
 void DrawNode::clear() {
     triangles_.clear();
     ++revision_;
+}
+
+void DrawNode::draw(Renderer& renderer, const AffineTransform& world) {
+    if (triangles_.empty()) return;
+    const Color3B tint = getDisplayedColor();
+    const float opacity = getDisplayedOpacity() / 255.f;
+    auto channel = [](float value) { return std::uint8_t(std::clamp(value, 0.f, 1.f) * 255.f + 0.5f); };
+    static thread_local std::vector<engine::Vertex> vertices;
+    static thread_local std::vector<std::uint16_t> indices;
+    // A triangle list longer than one draw call's 16-bit indices goes in whole-triangle chunks.
+    constexpr std::size_t kChunk = 65535 - 65535 % 3;
+    const Material material{nullptr, blend_, getShaderProgram()};
+    for (std::size_t first = 0; first < triangles_.size(); first += kChunk) {
+        std::size_t count = std::min(kChunk, triangles_.size() - first);
+        vertices.resize(count);
+        for (std::size_t i = 0; i < count; ++i) {
+            const Vertex& source = triangles_[first + i];
+            const Color4B color{channel(source.color.r * tint.r / 255.f),
+                                channel(source.color.g * tint.g / 255.f),
+                                channel(source.color.b * tint.b / 255.f), channel(source.color.a * opacity)};
+            vertices[i] = {world.apply(source.position), 0, 0, color};
+        }
+        for (std::size_t i = indices.size(); i < count; ++i) indices.push_back(std::uint16_t(i));
+        renderer.drawTriangles(vertices.data(), count, indices.data(), count, material, getGlobalZOrder());
+    }
 }
 
 }  // namespace engine

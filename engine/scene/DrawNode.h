@@ -41,6 +41,8 @@ public:
     void setBlendFunc(const BlendFunc& blend) { blend_ = blend; }
     const BlendFunc& getBlendFunc() const { return blend_; }
 
+    void draw(Renderer& renderer, const AffineTransform& world) override;
+
 private:
     void triangle(Vec2 a, Vec2 b, Vec2 c, const Color4F& color);
     void fan(Vec2 centre, float radius, unsigned segments, float fromRadians, float spanRadians, Vec2 scale,

@@ -1,5 +1,7 @@
 #include "engine/scene/LayerColor.h"
 
+#include "engine/render/Renderer.h"
+
 #include "engine/runtime/Director.h"
 
 namespace engine {
@@ -29,6 +31,13 @@ bool LayerColor::initWithColor(const Color4B& color, float width, float height) 
 Color4B LayerColor::getDisplayedColor4B() const {
     Color3B c = getDisplayedColor();
     return {c.r, c.g, c.b, getDisplayedOpacity()};
+}
+
+void LayerColor::draw(Renderer& renderer, const AffineTransform& world) {
+    Color4B color = getDisplayedColor4B();
+    if (color.a == 0 && blend_ != BlendFunc::disable()) return;
+    renderer.drawQuad(Renderer::makeQuad(world, getContentRect(), color),
+                      {nullptr, blend_, getShaderProgram()}, getGlobalZOrder());
 }
 
 }  // namespace engine

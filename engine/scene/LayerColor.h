@@ -23,6 +23,8 @@ public:
     void setBlendFunc(const BlendFunc& blend) { blend_ = blend; }
     const BlendFunc& getBlendFunc() const { return blend_; }
 
+    void draw(Renderer& renderer, const AffineTransform& world) override;
+
 private:
     BlendFunc blend_ = BlendFunc::alphaNonPremultiplied();
 };

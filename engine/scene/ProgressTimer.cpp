@@ -1,5 +1,8 @@
 #include "engine/scene/ProgressTimer.h"
 
+#include "engine/render/Renderer.h"
+#include "engine/resources/Texture.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -85,6 +88,37 @@ std::vector<Vec2> ProgressTimer::radialPolygon(float fraction) const {
         if (angle > 0 && angle < sweep) polygon.push_back(corner);
     polygon.push_back(edgePoint(std::min(sweep, kTurn)));
     return polygon;
+}
+
+void ProgressTimer::draw(Renderer& renderer, const AffineTransform& world) {
+    Texture* texture = sprite_ ? sprite_->getTexture() : nullptr;
+    if (!texture) return;
+    std::vector<Vec2> polygon = getFillPolygon();
+    if (polygon.size() < 3) return;
+    // The unit square spans the sprite's quad; texture coordinates follow its corners, which also
+    // covers rotated frames.
+    const Rect quadRect = sprite_->getQuadRect();
+    Quad corners = Renderer::makeQuad({}, quadRect, {});
+    Renderer::setTexCoords(corners, *texture, sprite_->getTextureRect(), sprite_->isTextureRectRotated());
+    const Color4B color =
+        Renderer::quadColor(getDisplayedColor(), getDisplayedOpacity(), texture->hasPremultipliedAlpha());
+    static thread_local std::vector<engine::Vertex> vertices;
+    static thread_local std::vector<std::uint16_t> indices;
+    vertices.clear();
+    indices.clear();
+    for (const Vec2& p : polygon) {
+        Vec2 local{quadRect.origin.x + p.x * quadRect.size.width,
+                   quadRect.origin.y + p.y * quadRect.size.height};
+        float u = corners.bl.u + (corners.br.u - corners.bl.u) * p.x + (corners.tl.u - corners.bl.u) * p.y;
+        float v = corners.bl.v + (corners.br.v - corners.bl.v) * p.x + (corners.tl.v - corners.bl.v) * p.y;
+        vertices.push_back({world.apply(local), u, v, color});
+    }
+    for (std::size_t i = 1; i + 1 < polygon.size(); ++i) {
+        indices.insert(indices.end(), {0, std::uint16_t(i), std::uint16_t(i + 1)});
+    }
+    ShaderProgram* program = getShaderProgram() ? getShaderProgram() : sprite_->getShaderProgram();
+    renderer.drawTriangles(vertices.data(), vertices.size(), indices.data(), indices.size(),
+                           {texture, sprite_->getBlendFunc(), program}, getGlobalZOrder());
 }
 
 }  // namespace engine

@@ -44,6 +44,9 @@ public:
     // at 0 percent.
     std::vector<Vec2> getFillPolygon() const;
 
+    // The fill polygon as a fan of textured triangles over the sprite's quad.
+    void draw(Renderer& renderer, const AffineTransform& world) override;
+
 private:
     std::vector<Vec2> radialPolygon(float fraction) const;
 

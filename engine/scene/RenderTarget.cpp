@@ -1,5 +1,7 @@
 #include "engine/scene/RenderTarget.h"
 
+#include "engine/render/Renderer.h"
+
 #include <utility>
 
 #include "engine/core/Log.h"
@@ -16,7 +18,7 @@ bool RenderTarget::initWithSize(int pixelWidth, int pixelHeight) {
         Log::format("RenderTarget", "refused size %d x %d", pixelWidth, pixelHeight);
         return false;
     }
-    texture_ = makeRef<Texture>(pixelWidth, pixelHeight);
+    texture_ = Texture::createRenderTarget(pixelWidth, pixelHeight);
     sprite_ = Sprite::createWithTexture(texture_.get());
     setAnchorPoint({0.5f, 0.5f});
     setContentSize(texture_->contentSize());
@@ -32,6 +34,21 @@ void RenderTarget::clear(const Color4F& color) {
 
 void RenderTarget::drawNode(Node* node) {
     if (node) requests_.push_back({Request::Kind::Draw, {}, RefPtr<Node>(node)});
+}
+
+void RenderTarget::draw(Renderer& renderer, const AffineTransform&) {
+    if (requests_.empty()) return;
+    std::vector<Request> requests = takeRequests();
+    renderer.beginTarget(texture_.get());
+    for (const Request& request : requests) {
+        if (request.kind == Request::Kind::Clear) {
+            renderer.clearTarget(request.color);
+        } else if (request.node) {
+            request.node->visit(renderer, AffineTransform::identity(), true);
+            renderer.retainUntilDrawn(request.node.get());
+        }
+    }
+    renderer.endTarget();
 }
 
 }  // namespace engine

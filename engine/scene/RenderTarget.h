@@ -37,6 +37,9 @@ public:
     Texture* getTexture() const { return texture_.get(); }
     Sprite* getSprite() const { return sprite_.get(); }
 
+    // Carries out the pending requests into the texture; the sprite child then shows it.
+    void draw(Renderer& renderer, const AffineTransform& world) override;
+
 private:
     RefPtr<Texture> texture_;
     RefPtr<Sprite> sprite_;

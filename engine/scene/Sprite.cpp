@@ -1,5 +1,7 @@
 #include "engine/scene/Sprite.h"
 
+#include "engine/render/Renderer.h"
+
 namespace engine {
 
 Sprite* Sprite::create() {
@@ -68,6 +70,17 @@ void Sprite::show(Texture* texture, const Rect& rect, bool rotated, Vec2 trimOff
     // The trimmed rectangle is centred in the untrimmed one, then moved by the trim offset.
     offsetPosition_ = {(untrimmedSize.width - rect.size.width) / 2 + trimOffset.x,
                        (untrimmedSize.height - rect.size.height) / 2 + trimOffset.y};
+}
+
+void Sprite::draw(Renderer& renderer, const AffineTransform& world) {
+    if (!texture_ || rect_.size.width <= 0 || rect_.size.height <= 0) return;
+    // Sampling belongs to the texture: only a repeating sprite changes it.
+    if (repeat_) texture_->setSampling(false, true);
+    Quad quad = Renderer::makeQuad(world, getQuadRect(),
+                                   Renderer::quadColor(getDisplayedColor(), getDisplayedOpacity(),
+                                                       texture_->hasPremultipliedAlpha()));
+    Renderer::setTexCoords(quad, *texture_, rect_, rotated_);
+    renderer.drawQuad(quad, {texture_.get(), blend_, getShaderProgram()}, getGlobalZOrder());
 }
 
 }  // namespace engine

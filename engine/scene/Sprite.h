@@ -45,6 +45,8 @@ public:
     void setTextureRepeat(bool repeat) { repeat_ = repeat; }
     bool isTextureRepeat() const { return repeat_; }
 
+    void draw(Renderer& renderer, const AffineTransform& world) override;
+
 private:
     void show(Texture* texture, const Rect& rect, bool rotated, Vec2 trimOffset, const Size& untrimmedSize);
 
