@@ -3,7 +3,9 @@
 #include "engine/runtime/Director.h"
 #include "engine/runtime/InputDispatcher.h"
 #include "engine/runtime/TouchListener.h"
+#include "engine/scene/Label.h"
 #include "engine/scene/Sprite.h"
+#include "engine/studio/StudioLoader.h"
 
 namespace engine {
 
@@ -48,6 +50,33 @@ void StudioButton::setPressedImage(SpriteFrame* frame) {
 void StudioButton::setDisabledImage(SpriteFrame* frame) {
     disabled_ = frame;
     refresh();
+}
+
+Label& StudioButton::title() {
+    if (!title_) {
+        title_ = Label::createWithSystemFont("", "Arial", 20, {}, TextHAlign::Center, TextVAlign::Center);
+        title_->setAnchorPoint({0.5f, 0.5f});
+        addChild(title_.get(), 1);
+        refresh();
+    }
+    return *title_;
+}
+
+void StudioButton::setTitleText(const std::string& text) {
+    title().setString(text);
+}
+
+const std::string& StudioButton::getTitleText() const {
+    static const std::string none;
+    return title_ ? title_->getString() : none;
+}
+
+bool StudioButton::setTitleFont(const std::string& font, float size) {
+    return StudioLoader::setLabelFont(title(), font, size);
+}
+
+void StudioButton::setTitleColor(const Color3B& color) {
+    title().setColor(color);
 }
 
 void StudioButton::setEnabled(bool enabled) {
@@ -137,6 +166,7 @@ void StudioButton::refresh() {
     const Size& size = getContentSize();
     Size image = background_->getContentSize();
     background_->setPosition(size.width / 2, size.height / 2);
+    if (title_) title_->setPosition(size.width / 2, size.height / 2);
     background_->setScale(image.width > 0 ? size.width / image.width : 1,
                           image.height > 0 ? size.height / image.height : 1);
 }

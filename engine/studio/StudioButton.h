@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <string>
 
 #include "engine/core/RefPtr.h"
 #include "engine/resources/SpriteFrame.h"
@@ -8,6 +9,7 @@
 
 namespace engine {
 
+class Label;
 class Sprite;
 class Touch;
 class TouchListener;
@@ -42,6 +44,20 @@ public:
     bool isPressed() const { return pressedNow_; }
     // The sender is the button.
     void setClickCallback(Callback callback) { callback_ = std::move(callback); }
+    bool hasClickCallback() const { return bool(callback_); }
+    // The onclick name of the file, kept so code can bind callbacks later (StudioLoader::bindCallbacks).
+    void setCallbackName(std::string name) { callbackName_ = std::move(name); }
+    const std::string& getCallbackName() const { return callbackName_; }
+    // The title: a label centred on the button, made by the first title call (system font
+    // "Arial", size 20).
+    void setTitleText(const std::string& text);
+    const std::string& getTitleText() const;
+    // The font rule of StudioLoader::setLabelFont; false when the font cannot be opened.
+    bool setTitleFont(const std::string& font, float size);
+    void setTitleColor(const Color3B& color);
+    // Null until a title call made it.
+    Label* getTitleLabel() const { return title_.get(); }
+
     // Whether a world point falls on the content rectangle (edges included).
     bool hitTest(Vec2 worldPoint) const;
 
@@ -57,13 +73,16 @@ private:
     bool isShownInTree() const;
     void setPressed(bool pressed);
     void refresh();
+    Label& title();
 
     RefPtr<SpriteFrame> normal_;
     RefPtr<SpriteFrame> pressed_;
     RefPtr<SpriteFrame> disabled_;
     RefPtr<Sprite> background_;
+    RefPtr<Label> title_;
     RefPtr<TouchListener> listener_;
     Callback callback_;
+    std::string callbackName_;
     bool enabled_ = true;
     bool pressedNow_ = false;
     bool tracking_ = false;

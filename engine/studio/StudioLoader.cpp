@@ -3,9 +3,13 @@
 #include "engine/core/Log.h"
 #include "engine/resources/FileUtils.h"
 #include "engine/resources/SpriteFrame.h"
+#include "engine/resources/SpriteFrameCache.h"
+#include "engine/resources/TextureCache.h"
+#include "engine/scene/Label.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Sprite.h"
 #include "engine/studio/StudioButton.h"
+#include "engine/studio/StudioCallbackHandler.h"
 #include "engine/studio/Timeline.h"
 
 namespace engine {
@@ -33,9 +37,34 @@ StudioNodeReader* StudioLoader::findReader(std::string_view readerName) const {
 }
 
 SpriteFrame* StudioLoader::resolveImage(const std::string& image) const {
+    if (image.empty()) return nullptr;
     if (imageResolver_)
         if (SpriteFrame* frame = imageResolver_(image)) return frame;
-    return nullptr;
+    if (SpriteFrame* frame = SpriteFrameCache::shared().getSpriteFrameByName(image)) return frame;
+    // Checked first so that a name that is neither a frame nor a file logs once, here.
+    if (!FileUtils::shared().exists(image)) return nullptr;
+    Texture* texture = TextureCache::shared().addImage(image);
+    return texture ? SpriteFrame::createWholeTexture(texture) : nullptr;
+}
+
+bool StudioLoader::setLabelFont(Label& label, const std::string& font, float size) {
+    const std::string name = font.empty() ? label.getFontName() : font;
+    Label::Kind kind = label.getKind();
+    if (!font.empty())
+        kind = font.ends_with(".ttf")   ? Label::Kind::TrueType
+               : font.ends_with(".fnt") ? Label::Kind::BitmapFont
+                                        : Label::Kind::SystemFont;
+    switch (kind) {
+        case Label::Kind::TrueType:
+            return label.setTTFConfig(name, size > 0 ? size : label.getFontSize());
+        case Label::Kind::BitmapFont:
+            return label.setBMFontFilePath(name, {}, size);
+        case Label::Kind::SystemFont:
+            label.setSystemFontName(name);
+            if (size > 0) label.setSystemFontSize(size);
+            return true;
+    }
+    return false;
 }
 
 bool StudioLoader::setNodeImage(Node* node, const std::string& image) const {
@@ -89,6 +118,22 @@ Node* StudioLoader::findNode(Node* root, std::string_view path) {
         path = slash == std::string_view::npos ? std::string_view() : path.substr(slash + 1);
     }
     return node;
+}
+
+int StudioLoader::bindCallbacks(Node* root, StudioCallbackHandler& handler) {
+    if (!root) return 0;
+    int bound = 0;
+    auto* button = dynamic_cast<StudioButton*>(root);
+    if (button && !button->getCallbackName().empty() && !button->hasClickCallback()) {
+        if (auto callback = handler.onLocateClickCallback(button->getCallbackName())) {
+            button->setClickCallback(std::move(callback));
+            ++bound;
+        }
+    }
+    // A copy: a handler may change the tree while it is asked.
+    std::vector<RefPtr<Node>> children = root->getChildren();
+    for (const RefPtr<Node>& child : children) bound += bindCallbacks(child.get(), handler);
+    return bound;
 }
 
 void StudioLoader::reset() {

@@ -10,9 +10,11 @@
 
 namespace engine {
 
+class Label;
 class Node;
 class SpriteFrame;
 class StudioNodeReader;
+class StudioCallbackHandler;
 class Timeline;
 
 // The process-wide side of editor scene files: the readers of custom classes, the image
@@ -32,8 +34,8 @@ public:
     StudioNodeReader* findReader(std::string_view readerName) const;
 
     void setImageResolver(ImageResolver resolver) { imageResolver_ = std::move(resolver); }
-    // The resolver first, then an atlas frame of that name, then an image file; null when none
-    // gives a frame.
+    // The resolver first, then an atlas frame of that name (SpriteFrameCache), then an image file
+    // through the search paths; null when none gives a frame.
     SpriteFrame* resolveImage(const std::string& image) const;
     // Shows the image on a sprite (a button: its normal image). False (logged) when the node
     // cannot show images or the image is not found; the node is then left as it was.
@@ -49,6 +51,16 @@ public:
     // A descendant by names separated by '/', e.g. "main/card/back"; "" is the root itself and
     // empty names are skipped. Each name is the first child with that name; null when one is missing.
     static Node* findNode(Node* root, std::string_view path);
+
+    // The font rule of editor files: a name ending in ".ttf" is a TrueType file, ".fnt" a bitmap
+    // font, anything else a system font family; an empty name keeps the label's font. A size of 0
+    // keeps the size (a bitmap font: its own size). False (the label unchanged) when the font
+    // cannot be opened.
+    static bool setLabelFont(Label& label, const std::string& font, float size);
+
+    // Asks the handler for the callback of every button under `root` (root included) that has an
+    // onclick name and no callback yet; the count of buttons bound.
+    static int bindCallbacks(Node* root, StudioCallbackHandler& handler);
 
     // Forgets readers, resolver and files (tests).
     void reset();

@@ -1,6 +1,7 @@
 #include "engine/studio/StudioNodeBuilder.h"
 
 #include "engine/core/Log.h"
+#include "engine/scene/Label.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/LayerColor.h"
 #include "engine/scene/Node.h"
@@ -11,6 +12,26 @@
 #include "engine/studio/StudioNodeReader.h"
 
 namespace engine {
+
+namespace {
+
+// Text without a font in the file: the system font every platform maps.
+constexpr const char* kDefaultFont = "Arial";
+constexpr float kDefaultFontSize = 20;
+
+TextHAlign toTextAlign(StudioAlign align) {
+    switch (align) {
+        case StudioAlign::Left:
+            return TextHAlign::Left;
+        case StudioAlign::Center:
+            return TextHAlign::Center;
+        case StudioAlign::Right:
+            return TextHAlign::Right;
+    }
+    return TextHAlign::Center;
+}
+
+}  // namespace
 
 RefPtr<Node> StudioNodeBuilder::build() {
     if (nodes_.empty()) return nullptr;
@@ -66,7 +87,7 @@ RefPtr<Node> StudioNodeBuilder::createNode(const StudioNodeData& data, bool& cus
         case StudioKind::Button:
             return RefPtr<Node>(StudioButton::create());
         case StudioKind::Text:
-            break;
+            return RefPtr<Node>(Label::createWithSystemFont("", kDefaultFont, kDefaultFontSize));
     }
     return RefPtr<Node>(Node::create());
 }
@@ -92,11 +113,22 @@ void StudioNodeBuilder::applyProperties(Node& node, const StudioNodeData& data,
     node.setCascadeOpacityEnabled(data.cascade);
     if (data.has(F::kOpacity)) node.setOpacity(data.opacity);
     if (data.has(F::kColor)) node.setColor(data.color);
+    if (auto* label = dynamic_cast<Label*>(&node)) applyText(*label, data);
     if (auto* button = dynamic_cast<StudioButton*>(&node))
         applyButton(*button, data, handler);
     else if (!data.onClick.empty())
         Log::format("Studio", "%s: \"%s\" is not a button; onclick=\"%s\" is ignored", path_.c_str(),
                     data.name.c_str(), data.onClick.c_str());
+}
+
+void StudioNodeBuilder::applyText(Label& label, const StudioNodeData& data) {
+    if (!data.font.empty() || data.has(StudioNodeData::kFontSize)) {
+        if (!StudioLoader::setLabelFont(label, data.font, data.fontSize))
+            Log::format("Studio", "%s: font \"%s\" of \"%s\" cannot be opened", path_.c_str(),
+                        data.font.c_str(), data.name.c_str());
+    }
+    if (data.has(StudioNodeData::kAlign)) label.setAlignment(toTextAlign(data.align));
+    if (!data.text.empty()) label.setString(data.text);
 }
 
 void StudioNodeBuilder::applyButton(StudioButton& button, const StudioNodeData& data,
@@ -112,10 +144,18 @@ void StudioNodeBuilder::applyButton(StudioButton& button, const StudioNodeData& 
     if (!data.pressedImage.empty()) button.setPressedImage(frame(data.pressedImage));
     if (!data.disabledImage.empty()) button.setDisabledImage(frame(data.disabledImage));
     if (data.has(StudioNodeData::kEnabled)) button.setEnabled(data.enabled);
+    if (!data.font.empty() || data.has(StudioNodeData::kFontSize)) {
+        if (!button.setTitleFont(data.font, data.fontSize))
+            Log::format("Studio", "%s: font \"%s\" of \"%s\" cannot be opened", path_.c_str(),
+                        data.font.c_str(), data.name.c_str());
+    }
+    if (data.has(StudioNodeData::kTitleColor)) button.setTitleColor(data.titleColor);
+    if (!data.title.empty()) button.setTitleText(data.title);
     if (data.onClick.empty()) return;
-    StudioCallbackHandler::ClickCallback callback;
-    if (handler) callback = handler->onLocateClickCallback(data.onClick);
-    if (callback)
+    button.setCallbackName(data.onClick);
+    // Without a handler class the callbacks may be bound later (StudioLoader::bindCallbacks).
+    if (!handler) return;
+    if (StudioCallbackHandler::ClickCallback callback = handler->onLocateClickCallback(data.onClick))
         button.setClickCallback(std::move(callback));
     else
         Log::format("Studio", "%s: nothing answers onclick=\"%s\" of \"%s\"", path_.c_str(),

@@ -9,6 +9,7 @@
 
 namespace engine {
 
+class Label;
 class Node;
 class StudioButton;
 class StudioCallbackHandler;
@@ -31,6 +32,7 @@ private:
     RefPtr<Node> buildNode(std::uint32_t index, StudioCallbackHandler* handler);
     RefPtr<Node> createNode(const StudioNodeData& data, bool& custom);
     void applyProperties(Node& node, const StudioNodeData& data, StudioCallbackHandler* handler);
+    void applyText(Label& label, const StudioNodeData& data);
     void applyButton(StudioButton& button, const StudioNodeData& data, StudioCallbackHandler* handler);
 
     const std::vector<StudioNodeData>& nodes_;
