@@ -31,6 +31,8 @@
 #include "engine/scene/ProgressTimer.h"
 #include "engine/scene/RenderTarget.h"
 #include "engine/scene/Sprite.h"
+#include "engine/studio/StudioLoader.h"
+#include "engine/studio/Timeline.h"
 
 using engine::Color3B;
 using engine::Color4B;
@@ -45,9 +47,13 @@ constexpr const char* kBackground = "images/background.png";
 constexpr const char* kBold = "fonts/DejaVuSans-Bold.ttf";
 constexpr const char* kRegular = "fonts/DejaVuSans.ttf";
 constexpr const char* kBitmapFont = "fonts/demo_font.fnt";
-constexpr engine::Size kPanel{310, 300};
-// Where the content of a panel sits: below its caption.
-constexpr float kContentTop = 255;
+constexpr const char* kStudioFile = "studio/demo.csb";
+constexpr engine::Size kPanel{310, 340};
+// Panel content is laid out for 310 x 300 and raised to sit between the caption and the bottom.
+constexpr float kContentLift = 18;
+// Panels are laid out at kPanel and shown smaller, so that five fit side by side.
+constexpr float kPanelScale = 0.84f;
+constexpr float kRowTop = 668;
 
 engine::SpriteFrame* frame(const char* name) {
     return engine::SpriteFrameCache::shared().getSpriteFrameByName(name);
@@ -120,35 +126,83 @@ bool DemoScene::init() {
     label("every kind of drawable, drawn by the OpenGL ES renderer", kRegular, 18, {kWidth / 2, 686}, this,
           {170, 190, 215, 255});
 
+    // Five columns of panels in two rows; the editor scene file takes the middle of the top row.
     const struct {
         const char* caption;
         void (DemoScene::*fill)(Node*);
+        int slot;
     } panels[] = {
-        {"atlas sprites", &DemoScene::addSprites},   {"TrueType and bitmap text", &DemoScene::addText},
-        {"radial and bar progress", &DemoScene::addProgress}, {"draw node shapes", &DemoScene::addShapes},
-        {"clipping", &DemoScene::addClipping},       {"render target", &DemoScene::addRenderTarget},
-        {"grayscale shader", &DemoScene::addGrayscale}, {"menu", &DemoScene::addMenu},
+        {"atlas sprites", &DemoScene::addSprites, 0},
+        {"TrueType and bitmap text", &DemoScene::addText, 1},
+        {"radial and bar progress", &DemoScene::addProgress, 4},
+        {"draw node shapes", &DemoScene::addShapes, 5},
+        {"clipping", &DemoScene::addClipping, 6},
+        {"render target", &DemoScene::addRenderTarget, 7},
+        {"grayscale shader", &DemoScene::addGrayscale, 8},
+        {"menu", &DemoScene::addMenu, 9},
     };
-    const float gap = (kWidth - 4 * kPanel.width) / 5;
-    for (int i = 0; i < 8; ++i) {
-        Node* p = panel(panels[i].caption);
-        int column = i % 4, row = i / 4;
-        p->setPosition(gap + kPanel.width / 2 + column * (kPanel.width + gap), row == 0 ? 500 : 180);
-        (this->*panels[i].fill)(p);
+    const float width = kPanel.width * kPanelScale, height = kPanel.height * kPanelScale;
+    const float gap = (kWidth - 5 * width) / 6;
+    auto column = [&](int i) { return gap + width / 2 + float(i) * (width + gap); };
+    const float rows[] = {kRowTop - height / 2, kRowTop - height * 1.5f - gap * 2};
+    for (const auto& entry : panels) {
+        Node* content = panel(entry.caption);
+        content->getParent()->setScale(kPanelScale);
+        content->getParent()->setPosition(column(entry.slot % 5), rows[entry.slot / 5]);
+        (this->*entry.fill)(content);
     }
+    addStudioFile({(column(2) + column(3)) / 2, rows[0]}, height / 320);
+    label("in the middle: the editor scene file studio/demo.csb and its timeline; click the green buttons",
+          kRegular, 17,
+          {kWidth / 2, 38}, this, {150, 170, 200, 255});
     return true;
 }
 
 Node* DemoScene::panel(const char* caption) {
-    Node* p = Node::create();
-    p->setContentSize(kPanel);
-    p->setAnchorPoint({0.5f, 0.5f});
+    Node* frame = Node::create();
+    frame->setContentSize(kPanel);
+    frame->setAnchorPoint({0.5f, 0.5f});
     engine::DrawNode* back = engine::DrawNode::create();
     back->drawPolygon(roundedRect({{0, 0}, kPanel}, 16), {1, 1, 1, 0.06f}, 1.5f, {0.6f, 0.75f, 1, 0.35f});
-    p->addChild(back);
-    label(caption, kBold, 20, {kPanel.width / 2, kPanel.height - 24}, p, {200, 215, 235, 255});
-    addChild(p);
-    return p;
+    frame->addChild(back);
+    label(caption, kBold, 20, {kPanel.width / 2, kPanel.height - 26}, frame, {200, 215, 235, 255});
+    Node* content = Node::create();
+    content->setPosition(0, kContentLift);
+    frame->addChild(content);
+    addChild(frame);
+    return content;
+}
+
+void DemoScene::addStudioFile(Vec2 position, float scale) {
+    engine::StudioLoader& studio = engine::StudioLoader::instance();
+    Node* file = studio.createNode(kStudioFile);
+    timeline_ = studio.createTimeline(kStudioFile);
+    if (!file || !timeline_) return;
+    file->setName("studio_file");
+    file->setPosition(position);
+    file->setScale(scale);
+    engine::StudioLoader::bindCallbacks(file, *this);
+    addChild(file);
+    file->runAction(timeline_);
+    // The intro plays once, then the loop runs until the Play button asks for the intro again.
+    timeline_->setLastFrameCallback([this] {
+        if (looping_) return;
+        looping_ = true;
+        timeline_->play("loop", true);
+    });
+    playIntro();
+}
+
+void DemoScene::playIntro() {
+    looping_ = false;
+    timeline_->play("intro", false);
+}
+
+engine::StudioCallbackHandler::ClickCallback DemoScene::onLocateClickCallback(const std::string& callbackName) {
+    if (callbackName != "cb_play") return {};
+    return [this](engine::Ref*) {
+        if (timeline_) playIntro();
+    };
 }
 
 void DemoScene::addSprites(Node* p) {
@@ -332,6 +386,7 @@ void DemoScene::addMenu(Node* p) {
     pressCoin_ = sprite("coin.png", {kPanel.width / 2, 195}, p);
     if (pressCoin_) pressCoin_->setScale(1.6f);
     pressLabel_ = label("not pressed yet", kRegular, 18, {kPanel.width / 2, 55}, p, {170, 190, 215, 255});
+    if (pressLabel_) pressLabel_->setName("press_count");
 
     engine::MenuItemImage* button = engine::MenuItemImage::create(
         frame("button_normal.png"), frame("button_selected.png"), frame("button_disabled.png"),
@@ -343,6 +398,7 @@ void DemoScene::addMenu(Node* p) {
                 pressCoin_->runAction(engine::JumpBy::create(0.5f, {0, 0}, 40, 1));
         });
     if (!button) return;
+    button->setName("press_me");
     button->setAnchorPoint({0.5f, 0.5f});
     button->setPosition(kPanel.width / 2, 115);
     label("Press me", kBold, 22, {80, 28}, button);
