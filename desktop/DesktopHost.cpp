@@ -62,12 +62,21 @@ int DesktopHost::run() {
     director().setView(capture_ ? capture_.get() : view_.get());
 
     if (options_.demo) {
-        director().runWithScene(DemoScene::create());
+        DemoScene* demo = DemoScene::create();
+        if (!demo) {
+            std::fprintf(stderr, "deckguard: the demo scene needs the sample content's images/demo.plist\n");
+            return 1;
+        }
+        director().runWithScene(demo);
+        if (window_) {
+            window_->setOnMinimized([] { director().stopAnimation(); });
+            window_->setOnRestored([] { director().startAnimation(); });
+        }
     } else if (!startGame(game)) {
         std::fprintf(stderr, "deckguard: the game did not start\n");
         return 1;
     }
-    loop(options_.demo ? nullptr : &game);
+    loop();
     return finish(options_.demo ? nullptr : &game);
 }
 
@@ -121,11 +130,7 @@ bool DesktopHost::startGame(GameLibrary& game) {
     return true;
 }
 
-void DesktopHost::loop(GameLibrary* game) {
-    if (window_ && !game) {
-        window_->setOnMinimized([] { director().stopAnimation(); });
-        window_->setOnRestored([] { director().startAnimation(); });
-    }
+void DesktopHost::loop() {
     using Clock = std::chrono::steady_clock;
     const bool realTime = drawing_ == Drawing::window;
     const int limit = options_.frames ? options_.frames : realTime ? 0 : HostOptions::kDefaultHeadlessFrames;

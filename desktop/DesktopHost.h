@@ -30,7 +30,7 @@ private:
 
     void openView(const DeckguardContextAttributes& bits);
     bool startGame(GameLibrary& game);
-    void loop(GameLibrary* game);
+    void loop();
     int finish(GameLibrary* game);
 
     HostOptions options_;

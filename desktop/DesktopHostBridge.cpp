@@ -1,7 +1,7 @@
 #include "desktop/DesktopHostBridge.h"
 
 #include <algorithm>
-#include <cctype>
+#include <cstdint>
 #include <cstdio>
 #include <ctime>
 #include <fstream>
@@ -134,10 +134,15 @@ void DesktopHostBridge::start() {
 
 std::string DesktopHostBridge::deviceID() {
     std::ifstream file("/etc/machine-id");
-    std::string id;
-    std::getline(file, id);
-    id.erase(std::remove_if(id.begin(), id.end(), [](unsigned char c) { return !std::isalnum(c); }), id.end());
-    return id.empty() ? "desktop" : "desktop-" + id;
+    std::string machine;
+    std::getline(file, machine);
+    if (machine.empty()) return "desktop";
+    // The machine's own id stays private: the game sees a stable hash of it (64-bit FNV-1a).
+    std::uint64_t hash = 14695981039346656037ull;
+    for (unsigned char c : "deckguard:" + machine) hash = (hash ^ c) * 1099511628211ull;
+    char hex[17];
+    std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(hash));
+    return std::string("desktop-") + hex;
 }
 
 void DesktopHostBridge::provide(const std::string& classPath, const std::string& method,

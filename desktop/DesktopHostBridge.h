@@ -40,7 +40,7 @@ public:
     // Reports the device identifier and, with simulated videos, plays one right away as if the
     // player had chosen to watch it.
     void start();
-    // "desktop-" followed by the machine id when the system has one.
+    // "desktop-" and a hash of the machine id, the same on every run; "desktop" without one.
     static std::string deviceID();
 
     bool hasStaticMethod(const std::string& classPath, const std::string& method,

@@ -5,7 +5,7 @@
 #include <type_traits>
 
 bool GameLibrary::open(const std::string& path) {
-    handle_ = dlopen(path.c_str(), RTLD_NOW | RTLD_GLOBAL);
+    handle_ = dlopen(path.c_str(), RTLD_NOW);
     if (!handle_) {
         const char* reason = dlerror();
         error_ = reason ? reason : "cannot load " + path;

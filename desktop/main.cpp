@@ -21,6 +21,8 @@ std::string executableDirectory(const char* argv0) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Line by line, so notices and log lines (stderr) keep their order when both are piped.
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
     std::vector<std::string_view> arguments(argv + 1, argv + argc);
     std::string error;
     std::optional<HostOptions> options = HostOptions::parse(arguments, error);
