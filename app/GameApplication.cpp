@@ -123,7 +123,8 @@ void GameApplication::enterForeground() {
     engine::Director& director = engine::Director::instance();
     director.startAnimation();
     director.getInputDispatcher().dispatchCustomEvent("game_on_show");
-    // Sound resumes here, and the fuel timer counts the time away, once the audio wrapper and the fuel timer exist.
+    // Sound resumes here, and the fuel timer counts the time away, once the audio wrapper and the fuel timer
+    // exist.
 }
 
 std::vector<std::string> GameApplication::searchPaths(std::string_view root, std::string_view language) {
@@ -194,7 +195,8 @@ engine::Size GameApplication::designSize(engine::Size frame, bool byHeight) {
 
 void GameApplication::setDesignResolution() {
     engine::Director& director = engine::Director::instance();
-    engine::Size size = designSize(director.getFrameSize(), Config::shared().get("designresolution") == "byheight");
+    engine::Size size =
+        designSize(director.getFrameSize(), Config::shared().get("designresolution") == "byheight");
     director.setDesignResolutionSize(size.width, size.height);
 }
 
@@ -223,7 +225,8 @@ void GameApplication::showFirstScene() {
     engine::Scene* scene = engine::Scene::create();
     scene->setName("first_scene");
     scene->addChild(engine::LayerColor::create({18, 32, 56, 255}));
-    if (engine::Label* label = engine::Label::createWithTTF("Deckguard is starting", "fonts/DejaVuSans-Bold.ttf", 48)) {
+    if (engine::Label* label =
+            engine::Label::createWithTTF("Deckguard is starting", "fonts/DejaVuSans-Bold.ttf", 48)) {
         label->setAnchorPoint({0.5f, 0.5f});
         label->setPosition(size.width / 2, size.height / 2);
         label->enableOutline({0, 0, 0, 255}, 2);

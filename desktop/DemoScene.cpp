@@ -117,11 +117,13 @@ bool DemoScene::init() {
     if (engine::Texture* picture = engine::TextureCache::shared().addImage(kBackground)) {
         engine::Sprite* gradient = engine::Sprite::createWithTexture(picture);
         gradient->setPosition(kWidth / 2, kHeight / 2);
-        gradient->setScale(kWidth / gradient->getContentSize().width, kHeight / gradient->getContentSize().height);
+        gradient->setScale(kWidth / gradient->getContentSize().width,
+                           kHeight / gradient->getContentSize().height);
         addChild(gradient);
     }
 
-    engine::Label* title = label("Deckguard engine demo", kBold, 38, {kWidth / 2, 724}, this, {255, 224, 112, 255});
+    engine::Label* title =
+        label("Deckguard engine demo", kBold, 38, {kWidth / 2, 724}, this, {255, 224, 112, 255});
     if (title) title->enableOutline({20, 12, 0, 255}, 3);
     label("every kind of drawable, drawn by the OpenGL ES renderer", kRegular, 18, {kWidth / 2, 686}, this,
           {170, 190, 215, 255});
@@ -153,8 +155,7 @@ bool DemoScene::init() {
     }
     addStudioFile({(column(2) + column(3)) / 2, rows[0]}, height / 320);
     label("in the middle: the editor scene file studio/demo.csb and its timeline; click the green buttons",
-          kRegular, 17,
-          {kWidth / 2, 38}, this, {150, 170, 200, 255});
+          kRegular, 17, {kWidth / 2, 38}, this, {150, 170, 200, 255});
     return true;
 }
 
@@ -198,7 +199,8 @@ void DemoScene::playIntro() {
     timeline_->play("intro", false);
 }
 
-engine::StudioCallbackHandler::ClickCallback DemoScene::onLocateClickCallback(const std::string& callbackName) {
+engine::StudioCallbackHandler::ClickCallback DemoScene::onLocateClickCallback(
+    const std::string& callbackName) {
     if (callbackName != "cb_play") return {};
     return [this](engine::Ref*) {
         if (timeline_) playIntro();
@@ -217,9 +219,9 @@ void DemoScene::addSprites(Node* p) {
     if (engine::Sprite* star = sprite("star.png", {255, 190}, p)) {
         star->setRotation(-20);
         star->setScale(1.4f);
-        star->runAction(forever(engine::Sequence::create(
-            {engine::EaseSineInOut::create(engine::ScaleTo::create(0.8f, 1.8f)),
-             engine::EaseSineInOut::create(engine::ScaleTo::create(0.8f, 1.4f))})));
+        star->runAction(forever(
+            engine::Sequence::create({engine::EaseSineInOut::create(engine::ScaleTo::create(0.8f, 1.8f)),
+                                      engine::EaseSineInOut::create(engine::ScaleTo::create(0.8f, 1.4f))})));
     }
     const Color3B tints[] = {{255, 255, 255}, {255, 120, 120}, {150, 255, 150}, {150, 150, 150}};
     for (int i = 0; i < 4; ++i) {
@@ -230,17 +232,18 @@ void DemoScene::addSprites(Node* p) {
     }
     if (engine::Sprite* heart = sprite("heart.png", {255, 120}, p)) {
         heart->setScale(1.2f);
-        heart->runAction(forever(engine::Sequence::create(
-            {engine::EaseSineOut::create(engine::ScaleTo::create(0.25f, 1.6f)),
-             engine::EaseSineIn::create(engine::ScaleTo::create(0.35f, 1.2f)), engine::DelayTime::create(0.4f)})));
+        heart->runAction(forever(
+            engine::Sequence::create({engine::EaseSineOut::create(engine::ScaleTo::create(0.25f, 1.6f)),
+                                      engine::EaseSineIn::create(engine::ScaleTo::create(0.35f, 1.2f)),
+                                      engine::DelayTime::create(0.4f)})));
     }
 }
 
 void DemoScene::addText(Node* p) {
     if (engine::Label* ttf = label("TrueType", kBold, 46, {kPanel.width / 2, 200}, p, {255, 214, 90, 255}))
         ttf->enableOutline({90, 30, 0, 255}, 3);
-    if (engine::Label* wrapped = engine::Label::createWithTTF("with an outline, a shadow and wrapping", kRegular, 17,
-                                                              {260, 0}, engine::TextHAlign::Center)) {
+    if (engine::Label* wrapped = engine::Label::createWithTTF(
+            "with an outline, a shadow and wrapping", kRegular, 17, {260, 0}, engine::TextHAlign::Center)) {
         wrapped->setAnchorPoint({0.5f, 0.5f});
         wrapped->setPosition(kPanel.width / 2, 140);
         wrapped->enableShadow({0, 0, 0, 200}, {2, -2});
@@ -249,8 +252,8 @@ void DemoScene::addText(Node* p) {
     if (engine::Label* bitmap = engine::Label::createWithBMFont(kBitmapFont, "Bitmap 1234")) {
         bitmap->setAnchorPoint({0.5f, 0.5f});
         bitmap->setPosition(kPanel.width / 2, 65);
-        bitmap->runAction(forever(engine::Sequence::create({engine::TintTo::create(1.5f, 120, 220, 255),
-                                                            engine::TintTo::create(1.5f, 255, 255, 255)})));
+        bitmap->runAction(forever(engine::Sequence::create(
+            {engine::TintTo::create(1.5f, 120, 220, 255), engine::TintTo::create(1.5f, 255, 255, 255)})));
         p->addChild(bitmap);
     }
 }
@@ -262,7 +265,8 @@ void DemoScene::addProgress(Node* p) {
         Color3B color;
     } radials[] = {{{90, 170}, false, {255, 255, 255}}, {{220, 170}, true, {120, 255, 170}}};
     for (const auto& r : radials) {
-        engine::ProgressTimer* radial = engine::ProgressTimer::create(engine::Sprite::createWithSpriteFrame(frame("ring.png")));
+        engine::ProgressTimer* radial =
+            engine::ProgressTimer::create(engine::Sprite::createWithSpriteFrame(frame("ring.png")));
         if (!radial) continue;
         radial->setType(engine::ProgressTimer::Type::Radial);
         radial->setReverseDirection(r.reverse);
@@ -274,7 +278,8 @@ void DemoScene::addProgress(Node* p) {
         p->addChild(radial);
     }
     sprite("bar_back.png", {kPanel.width / 2, 60}, p);
-    engine::ProgressTimer* bar = engine::ProgressTimer::create(engine::Sprite::createWithSpriteFrame(frame("bar_fill.png")));
+    engine::ProgressTimer* bar =
+        engine::ProgressTimer::create(engine::Sprite::createWithSpriteFrame(frame("bar_fill.png")));
     if (!bar) return;
     bar->setType(engine::ProgressTimer::Type::Bar);
     bar->setMidpoint({0, 0.5f});
@@ -315,7 +320,8 @@ void DemoScene::addClipping(Node* p) {
     engine::ClippingRectNode* clip = engine::ClippingRectNode::create(window);
     p->addChild(clip);
     engine::DrawNode* floor = engine::DrawNode::create();
-    floor->drawPolygon({window.origin, {window.origin.x + window.size.width, window.origin.y},
+    floor->drawPolygon({window.origin,
+                        {window.origin.x + window.size.width, window.origin.y},
                         {window.origin.x + window.size.width, window.origin.y + window.size.height},
                         {window.origin.x, window.origin.y + window.size.height}},
                        {0.08f, 0.2f, 0.12f, 1}, 0, {});
@@ -330,7 +336,8 @@ void DemoScene::addClipping(Node* p) {
     belt->runAction(forever(engine::Sequence::create(
         {engine::MoveBy::create(1, {-kSpacing, 0}), engine::Place::create(belt->getPosition())})));
     clip->addChild(belt);
-    if (engine::Sprite* ring = sprite("ring.png", {window.origin.x + window.size.width, window.origin.y + 140}, clip))
+    if (engine::Sprite* ring =
+            sprite("ring.png", {window.origin.x + window.size.width, window.origin.y + 140}, clip))
         ring->setScale(1.2f);
 
     engine::DrawNode* frameLines = engine::DrawNode::create();
@@ -338,7 +345,8 @@ void DemoScene::addClipping(Node* p) {
                             {window.origin.x + window.size.width, window.origin.y},
                             {window.origin.x + window.size.width, window.origin.y + window.size.height},
                             {window.origin.x, window.origin.y + window.size.height}};
-    for (int i = 0; i < 4; ++i) frameLines->drawSegment(corners[i], corners[(i + 1) % 4], 1.5f, {0.85f, 0.95f, 1, 0.8f});
+    for (int i = 0; i < 4; ++i)
+        frameLines->drawSegment(corners[i], corners[(i + 1) % 4], 1.5f, {0.85f, 0.95f, 1, 0.8f});
     p->addChild(frameLines);
 }
 
@@ -393,7 +401,8 @@ void DemoScene::addMenu(Node* p) {
         [this](engine::Ref*) {
             ++presses_;
             if (pressLabel_)
-                pressLabel_->setString("pressed " + std::to_string(presses_) + (presses_ == 1 ? " time" : " times"));
+                pressLabel_->setString("pressed " + std::to_string(presses_) +
+                                       (presses_ == 1 ? " time" : " times"));
             if (pressCoin_ && pressCoin_->getNumberOfRunningActions() == 0)
                 pressCoin_->runAction(engine::JumpBy::create(0.5f, {0, 0}, 40, 1));
         });

@@ -150,7 +150,8 @@ void DesktopHost::loop() {
         ++framesRun_;
         if (realTime) {
             // With vsync the swap already waited; without it (or while minimised) this keeps the pace.
-            auto due = start + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<float>(interval));
+            auto due =
+                start + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<float>(interval));
             std::this_thread::sleep_until(due);
         }
     }

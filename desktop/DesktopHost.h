@@ -3,8 +3,8 @@
 #include <string>
 
 #include "desktop/HostOptions.h"
-#include "host/GameEntry.h"
 #include "engine/core/RefPtr.h"
+#include "host/GameEntry.h"
 
 namespace engine {
 class SdlWindowView;

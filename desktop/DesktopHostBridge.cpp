@@ -39,15 +39,25 @@ std::vector<std::size_t> argumentKinds(std::string_view signature) {
     std::vector<std::size_t> kinds;
     for (std::size_t i = 1; i < signature.size() && signature[i] != ')'; ++i) {
         switch (signature[i]) {
-            case 'Z': kinds.push_back(0); break;
-            case 'I': kinds.push_back(1); break;
-            case 'F': kinds.push_back(2); break;
-            case 'C': kinds.push_back(3); break;
+            case 'Z':
+                kinds.push_back(0);
+                break;
+            case 'I':
+                kinds.push_back(1);
+                break;
+            case 'F':
+                kinds.push_back(2);
+                break;
+            case 'C':
+                kinds.push_back(3);
+                break;
             case 'L':
                 kinds.push_back(4);
                 i = std::min(signature.find(';', i), signature.size());
                 break;
-            default: kinds.push_back(std::variant_npos); break;
+            default:
+                kinds.push_back(std::variant_npos);
+                break;
         }
     }
     return kinds;
@@ -102,10 +112,11 @@ DesktopHostBridge::DesktopHostBridge(NativeCallbacks callbacks, Settings setting
             });
     provide(activity, "hasInternetConnection", "()Z", [](const std::vector<HostValue>&) { return true; });
     provide(activity, "openStorePage", none, log("would open the store page"));
-    provide(activity, "openUrl", std::string("(") + kString + ")V", [](const std::vector<HostValue>& arguments) {
-        engine::Log::format(kTag, "would open %s", text(arguments, 0).c_str());
-        return true;
-    });
+    provide(activity, "openUrl", std::string("(") + kString + ")V",
+            [](const std::vector<HostValue>& arguments) {
+                engine::Log::format(kTag, "would open %s", text(arguments, 0).c_str());
+                return true;
+            });
     provide(notifications, "show", std::string("(") + kString + "II)V",
             [](const std::vector<HostValue>& arguments) {
                 engine::Log::format(kTag, "notification %d in %d s: %s", std::get<int>(arguments[2]),
@@ -156,12 +167,14 @@ bool DesktopHostBridge::hasStaticMethod(const std::string& classPath, const std:
 }
 
 void DesktopHostBridge::callStaticVoid(const std::string& classPath, const std::string& method,
-                                       const std::string& signature, const std::vector<HostValue>& arguments) {
+                                       const std::string& signature,
+                                       const std::vector<HostValue>& arguments) {
     call(classPath, method, signature, arguments);
 }
 
 bool DesktopHostBridge::callStaticBool(const std::string& classPath, const std::string& method,
-                                       const std::string& signature, const std::vector<HostValue>& arguments) {
+                                       const std::string& signature,
+                                       const std::vector<HostValue>& arguments) {
     return call(classPath, method, signature, arguments);
 }
 
@@ -172,7 +185,8 @@ bool DesktopHostBridge::call(const std::string& classPath, const std::string& me
     // The bodies read their arguments by kind, so a call that does not match its signature is
     // refused rather than misread.
     if (argumentKinds(signature) != kindsOf(arguments)) {
-        engine::Log::format(kTag, "%s%s called with other arguments: ignored", method.c_str(), signature.c_str());
+        engine::Log::format(kTag, "%s%s called with other arguments: ignored", method.c_str(),
+                            signature.c_str());
         return false;
     }
     return it->second(arguments);

@@ -8,7 +8,8 @@ namespace {
 std::optional<int> positive(std::string_view text, int max) {
     int value = 0;
     auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc() || end != text.data() + text.size() || value < 1 || value > max) return std::nullopt;
+    if (error != std::errc() || end != text.data() + text.size() || value < 1 || value > max)
+        return std::nullopt;
     return value;
 }
 
@@ -21,7 +22,8 @@ std::optional<int> modeNumber(std::string_view text) {
 
 }  // namespace
 
-std::optional<HostOptions> HostOptions::parse(const std::vector<std::string_view>& arguments, std::string& error) {
+std::optional<HostOptions> HostOptions::parse(const std::vector<std::string_view>& arguments,
+                                              std::string& error) {
     // Large enough for any screen, small enough that a frame buffer always fits in memory.
     constexpr int kMaxSide = 16384;
     constexpr int kMaxFrames = 100000000;
@@ -41,7 +43,8 @@ std::optional<HostOptions> HostOptions::parse(const std::vector<std::string_view
             return std::nullopt;
         };
         auto invalid = [&](std::string_view text, std::string_view expected) {
-            error = std::string(flag) + " takes " + std::string(expected) + ", not \"" + std::string(text) + "\"";
+            error =
+                std::string(flag) + " takes " + std::string(expected) + ", not \"" + std::string(text) + "\"";
             return std::nullopt;
         };
         auto switchFlag = [&](bool& field) -> bool {
@@ -86,7 +89,8 @@ std::optional<HostOptions> HostOptions::parse(const std::vector<std::string_view
             if (!text) return std::nullopt;
             std::size_t x = text->find('x');
             auto width = x == std::string_view::npos ? std::nullopt : positive(text->substr(0, x), kMaxSide);
-            auto height = x == std::string_view::npos ? std::nullopt : positive(text->substr(x + 1), kMaxSide);
+            auto height =
+                x == std::string_view::npos ? std::nullopt : positive(text->substr(x + 1), kMaxSide);
             if (!width || !height) return invalid(*text, "WIDTHxHEIGHT in pixels, such as 1366x768");
             options.width = *width;
             options.height = *height;

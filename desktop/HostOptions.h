@@ -30,6 +30,7 @@ struct HostOptions {
 
     // Reads the arguments after the program name; "--flag value" and "--flag=value" both work.
     // Nothing, with a message for the user in `error`, when an argument is wrong.
-    static std::optional<HostOptions> parse(const std::vector<std::string_view>& arguments, std::string& error);
+    static std::optional<HostOptions> parse(const std::vector<std::string_view>& arguments,
+                                            std::string& error);
     static std::string usage(std::string_view program);
 };

@@ -50,10 +50,10 @@ TEST(GameApplication, DesignSizeKeepsTheFrameRatioWithinTheWidthRuleOrByHeight) 
         bool byHeight;
         engine::Size expected;
     } cases[] = {
-        {{960, 640}, false, {1024, 682.67f}},   {{1280, 720}, false, {1136, 639}},
-        {{1080, 1000}, false, {1080, 1000}},    {{1024, 768}, false, {1024, 768}},
-        {{1136, 640}, false, {1136, 640}},      {{2560, 1440}, false, {1136, 639}},
-        {{1280, 720}, true, {1365.33f, 768}},   {{768, 1024}, true, {576, 768}},
+        {{960, 640}, false, {1024, 682.67f}}, {{1280, 720}, false, {1136, 639}},
+        {{1080, 1000}, false, {1080, 1000}},  {{1024, 768}, false, {1024, 768}},
+        {{1136, 640}, false, {1136, 640}},    {{2560, 1440}, false, {1136, 639}},
+        {{1280, 720}, true, {1365.33f, 768}}, {{768, 1024}, true, {576, 768}},
     };
     for (const auto& c : cases) {
         engine::Size size = GameApplication::designSize(c.frame, c.byHeight);
@@ -66,7 +66,8 @@ TEST(GameApplication, DesignSizeKeepsTheFrameRatioWithinTheWidthRuleOrByHeight) 
 
 TEST(GameApplication, SearchPathsPutTheLanguageFolderFirst) {
     EXPECT_EQ(GameApplication::searchPaths("", "en"), (std::vector<std::string>{"en", "", "en", ""}));
-    EXPECT_EQ(GameApplication::searchPaths("pack", "de"), (std::vector<std::string>{"pack/de", "pack", "de", ""}));
+    EXPECT_EQ(GameApplication::searchPaths("pack", "de"),
+              (std::vector<std::string>{"pack/de", "pack", "de", ""}));
 }
 
 TEST(GameApplication, ConfigurationValuesWinOverDefaultsAndAllBecomeMacros) {

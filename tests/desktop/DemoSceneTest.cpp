@@ -51,8 +51,8 @@ protected:
         return found;
     }
     void click(Node* node) {
-        Vec2 design = node->getNodeToWorldTransform().apply(Vec2{node->getContentSize().width / 2,
-                                                                 node->getContentSize().height / 2});
+        Vec2 design = node->getNodeToWorldTransform().apply(
+            Vec2{node->getContentSize().width / 2, node->getContentSize().height / 2});
         Vec2 pixel{design.x / 2, 384 - design.y / 2};
         view_->touchBegan(1, pixel);
         view_->touchEnded(1, pixel);
@@ -92,8 +92,8 @@ TEST_F(DemoSceneTest, ShowsEveryKindOfDrawableWithActionsRunning) {
         }
     });
     EXPECT_EQ(kinds, (std::set<std::string>{"atlas sprite", "bar", "bitmap label", "clipping", "draw node",
-                                            "grayscale", "menu", "outline", "radial", "render target", "rotated",
-                                            "tinted", "ttf label"}));
+                                            "grayscale", "menu", "outline", "radial", "render target",
+                                            "rotated", "tinted", "ttf label"}));
     EXPECT_GT(running, 10);
     Node* studio = find("studio_file");
     ASSERT_TRUE(studio) << "the editor scene file is shown";

@@ -32,12 +32,12 @@ TEST(HostOptions, NoArgumentsMeanAWindowOfTheDefaultSizeRunningTheGame) {
 
 TEST(HostOptions, EveryFlagInBothSpellings) {
     for (const std::vector<std::string_view>& arguments : {
-             std::vector<std::string_view>{"--headless", "--frames", "120", "--screenshot", "out.png", "--size",
-                                           "800x600", "--resources", "/tmp/pack", "--level", "7", "--mode", "hard",
-                                           "--autoplay", "--rewarded-video", "--demo"},
-             std::vector<std::string_view>{"--demo", "--rewarded-video", "--autoplay", "--mode=hard", "--level=7",
-                                           "--resources=/tmp/pack", "--size=800x600", "--screenshot=out.png",
-                                           "--frames=120", "--headless"},
+             std::vector<std::string_view>{"--headless", "--frames", "120", "--screenshot", "out.png",
+                                           "--size", "800x600", "--resources", "/tmp/pack", "--level", "7",
+                                           "--mode", "hard", "--autoplay", "--rewarded-video", "--demo"},
+             std::vector<std::string_view>{"--demo", "--rewarded-video", "--autoplay", "--mode=hard",
+                                           "--level=7", "--resources=/tmp/pack", "--size=800x600",
+                                           "--screenshot=out.png", "--frames=120", "--headless"},
          }) {
         auto options = parse(arguments);
         ASSERT_TRUE(options);
@@ -94,7 +94,7 @@ TEST(HostOptions, WrongArgumentsAreRefusedWithAMessageNamingTheFlag) {
 
 TEST(HostOptions, UsageNamesEveryFlag) {
     std::string usage = HostOptions::usage("deckguard");
-    for (const char* flag : {"--headless", "--frames", "--screenshot", "--size", "--resources", "--level", "--mode",
-                             "--autoplay", "--rewarded-video", "--demo", "--help"})
+    for (const char* flag : {"--headless", "--frames", "--screenshot", "--size", "--resources", "--level",
+                             "--mode", "--autoplay", "--rewarded-video", "--demo", "--help"})
         EXPECT_NE(usage.find(flag), std::string::npos) << flag;
 }

@@ -35,7 +35,8 @@ protected:
         return result;
     }
     static bool alarming(std::string text) {
-        std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
+        std::transform(text.begin(), text.end(), text.begin(),
+                       [](unsigned char c) { return std::tolower(c); });
         for (const char* word : {"error", "fail", "cannot", "warning", "abort", "sanitizer"})
             if (text.find(word) != std::string::npos) return true;
         return false;
