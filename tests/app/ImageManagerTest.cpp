@@ -22,7 +22,8 @@ constexpr std::size_t kDemoFrames = 11;
 class ImageManagerTest : public testing::Test {
 protected:
     void SetUp() override {
-        quiet_ = engine::Log::setSink([this](std::string_view, std::string_view line) { log_.emplace_back(line); });
+        quiet_ = engine::Log::setSink(
+            [this](std::string_view, std::string_view line) { log_.emplace_back(line); });
     }
     void TearDown() override {
         for (const std::string& atlas : loaded_) images().unload_plist(atlas);

@@ -29,7 +29,9 @@ protected:
     void load_params(pugi::xml_node element) override {
         hooks.push_back(std::string("params:") + element.attribute("firedelay").value());
     }
-    void load_other(pugi::xml_node element) override { hooks.push_back(std::string("other:") + element.name()); }
+    void load_other(pugi::xml_node element) override {
+        hooks.push_back(std::string("other:") + element.name());
+    }
 };
 
 struct Loaded {
@@ -69,12 +71,13 @@ TEST(MachineExt, LoadsTransitionsHooksAndTheStartState) {
         int target;
     } cases[] = {
         {"sleep", "seetarget", kCocking},
-        {"sleep", "ready", -1},  // further attributes of an element are ignored
+        {"sleep", "ready", -1},            // further attributes of an element are ignored
         {"cocking", "ready", kReadyFire},  // the first declaration wins
         {"cocking", "lost", kSleep},       // several elements for one state
         {"readyfire", "lost", -1},
     };
-    for (const Case& c : cases) EXPECT_EQ(loaded.target(c.state, c.event), c.target) << c.state << "/" << c.event;
+    for (const Case& c : cases)
+        EXPECT_EQ(loaded.target(c.state, c.event), c.target) << c.state << "/" << c.event;
 }
 
 TEST(MachineExt, SkipsEntriesItCannotResolve) {
