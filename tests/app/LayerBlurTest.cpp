@@ -111,6 +111,8 @@ TEST(LayerBlur, WithoutItsProgramTheLayerDrawsDirectly) {
     EXPECT_TRUE(layer->getIsUseBlur());
     EXPECT_EQ(renderer.lastFrameStats().targetPasses, 0u);
     EXPECT_EQ(CustomShadersCache::shared().size(), 0u);
+    layer.reset();
+    engine::ReleasePool::current().drain();
 }
 
 class LayerBlurScreenshotTest : public GpuTest {
