@@ -8,10 +8,13 @@
 
 #include <pugixml.hpp>
 
+#include "app/AudioEngine.h"
 #include "app/Config.h"
+#include "app/Language.h"
 #include "app/Macros.h"
 #include "app/MainThreadFunc.h"
 #include "app/ParamCollection.h"
+#include "app/UserData.h"
 #include "app/conversions.h"
 #include "engine/core/Log.h"
 #include "engine/core/RefPtr.h"
@@ -70,11 +73,6 @@ constexpr std::pair<std::string_view, std::string_view> kConfigDefaults[] = {
 constexpr engine::Size kWindowSize{1366, 768};
 constexpr std::string_view kSoundsFile = "ini/sounds.xml";
 
-// The texts the launch needs before the language pack is read, in English.
-std::string windowTitle() {
-    return "Deckguard";
-}
-
 // Each child element is one pair: the key is its "name" attribute or else its element name, the
 // value its "value" attribute or else its text, macro-expanded.
 ParamCollection readSoundMacros() {
@@ -102,7 +100,7 @@ bool GameApplication::launch() {
     configurePath();
     applyConfigurations();
     // The fuel timer, the level table, achievements and the card upgrader are made here once they exist.
-    // The sound switches are tied to the user data here once the audio wrapper and the user data exist.
+    linkSoundToUserData();
     createWindow();
     setDesignResolution();
     loadXmlValues();
@@ -116,15 +114,20 @@ bool GameApplication::launch() {
 
 void GameApplication::enterBackground() {
     engine::Director::instance().stopAnimation();
-    // Sound pauses here, and the fuel timer keeps the time, once the audio wrapper and the fuel timer exist.
+    AudioEngine& audio = AudioEngine::shared();
+    audio.pauseAllEffects();
+    audio.pauseBackgroundMusic();
+    // The fuel timer keeps the time here once it exists.
 }
 
 void GameApplication::enterForeground() {
     engine::Director& director = engine::Director::instance();
     director.startAnimation();
     director.getInputDispatcher().dispatchCustomEvent("game_on_show");
-    // Sound resumes here, and the fuel timer counts the time away, once the audio wrapper and the fuel timer
-    // exist.
+    AudioEngine& audio = AudioEngine::shared();
+    audio.resumeAllEffects();
+    audio.resumeBackgroundMusic();
+    // The fuel timer counts the time away here once it exists.
 }
 
 std::vector<std::string> GameApplication::searchPaths(std::string_view root, std::string_view language) {
@@ -141,12 +144,8 @@ std::vector<std::string> GameApplication::searchPaths(std::string_view root, std
     return paths;
 }
 
-std::string GameApplication::languageId() {
-    return "en";
-}
-
 void GameApplication::configurePath() {
-    engine::FileUtils::shared().setSearchPaths(searchPaths(gamePath, languageId()));
+    engine::FileUtils::shared().setSearchPaths(searchPaths(gamePath, Language::shared().current()));
 }
 
 void GameApplication::applyConfigurations() {
@@ -163,10 +162,26 @@ void GameApplication::applyConfigurations(Config& config) {
     for (const auto& [key, value] : config.values()) Macros::set(key, value);
 }
 
+void GameApplication::linkSoundToUserData() {
+    AudioEngine& audio = AudioEngine::shared();
+    audio.callback_setSoundEnabled([](bool on) { UserData::shared().write("sound_enabled", on); });
+    audio.callback_setMusicEnabled([](bool on) { UserData::shared().write("music_enabled", on); });
+    audio.callback_isSoundEnabled([] { return UserData::shared().get("sound_enabled", true); });
+    audio.callback_isMusicEnabled([] { return UserData::shared().get("music_enabled", true); });
+    audio.callback_setSoundVolume([](float volume) { UserData::shared().write("sound_volume", volume); });
+    audio.callback_setMusicVolume([](float volume) { UserData::shared().write("music_volume", volume); });
+    audio.callback_getSoundVolume([] { return UserData::shared().get("sound_volume", 1.0f); });
+    audio.callback_getMusicVolume([] { return UserData::shared().get("music_volume", 0.3f); });
+    // The audio was made before it could read the stored switches; a player who turned sound off
+    // must not hear the first effect.
+    audio.soundEnabled(audio.isSoundEnabled());
+    audio.musicEnabled(audio.isMusicEnabled());
+}
+
 void GameApplication::createWindow() {
-    // g_isFullscreenMode takes the stored "fullscreen" choice here once the user data exists.
     engine::Director& director = engine::Director::instance();
-    std::string title = windowTitle();
+    std::string title = Language::shared().string("window_title");
+    g_isFullscreenMode = UserData::shared().get("fullscreen", g_isFullscreenMode);
     if (engine::View* view = director.getView()) {
         view->setTitle(title);
     } else {

@@ -37,6 +37,8 @@ public:
     // The steps of the launch, in the order they run.
     void configurePath();
     void applyConfigurations();
+    // The sound switches and volumes of the audio live in the user data.
+    void linkSoundToUserData();
     void createWindow();
     void setDesignResolution();
     void loadXmlValues();
@@ -51,8 +53,6 @@ public:
     // The design size for a frame: the height is 768 when byHeight, else the width is the frame's
     // clamped to 1024..1136; the frame's aspect ratio is kept.
     static engine::Size designSize(engine::Size frame, bool byHeight);
-    // The identifier of the language whose folder comes first in the search paths.
-    static std::string languageId();
 
     static void setStartOptions(const StartOptions& options) { startOptions_ = options; }
     static const StartOptions& startOptions() { return startOptions_; }

@@ -4,16 +4,19 @@
 #include <thread>
 #include <vector>
 
+#include "app/AudioEngine.h"
 #include "app/Config.h"
 #include "app/GameApplication.h"
 #include "app/Macros.h"
 #include "app/MainThreadFunc.h"
+#include "app/UserData.h"
 #include "engine/core/RefPtr.h"
 #include "engine/platform/HeadlessView.h"
 #include "engine/resources/FileUtils.h"
 #include "engine/runtime/Director.h"
 #include "engine/scene/Scene.h"
 #include "host/AdsPlugin.h"
+#include "support/TempDir.h"
 
 namespace {
 
@@ -30,12 +33,18 @@ protected:
         director().setView(view_.get());
         MainThreadFunc::shared().scheduleDrain();
         previousPaths_ = engine::FileUtils::shared().searchPaths();
+        // The player's own files are never touched.
+        engine::FileUtils::shared().setWritablePath(dir_.path());
+        UserData::shared().load();
     }
     void TearDown() override {
         director().reset();
         engine::FileUtils::shared().setSearchPaths(previousPaths_);
+        engine::FileUtils::shared().setWritablePath("");
         MainThreadFunc::shared().scheduleDrain();
     }
+
+    testing_support::TempDir dir_;
 
     engine::RefPtr<engine::HeadlessView> view_;
     std::vector<std::string> previousPaths_;
@@ -164,4 +173,22 @@ TEST_F(LaunchTest, TheBackgroundStopsTheFramesAndTheForegroundRestartsThemAndAnn
     EXPECT_EQ(shown, 1);
     director().mainLoop(1.f / 60);
     EXPECT_TRUE(ran);
+}
+
+TEST_F(LaunchTest, TheSoundSwitchesLiveInTheUserDataAndApplyFromTheStart) {
+    UserData::shared().write("sound_enabled", false);
+    UserData::shared().write("fullscreen", false);
+    ASSERT_TRUE(app_.launch());
+    AudioEngine& audio = AudioEngine::shared();
+    EXPECT_FALSE(audio.isSoundEnabled());
+    EXPECT_TRUE(audio.isMusicEnabled()) << "absent switches read as on";
+    EXPECT_FALSE(g_isFullscreenMode);
+
+    audio.soundEnabled(true);
+    audio.musicEnabled(false);
+    EXPECT_EQ(UserData::shared().get_string("sound_enabled"), "yes");
+    EXPECT_EQ(UserData::shared().get_string("music_enabled"), "no");
+    UserData::shared().write("music_volume", 0.25f);
+    EXPECT_FLOAT_EQ(audio.getMusicVolume(), 0.25f);
+    EXPECT_EQ(UserData::shared().get_string("music_volume"), "0.25") << "volumes are kept with two decimals";
 }
