@@ -212,20 +212,6 @@ engine::SpriteFrame* frameOf(engine::Sprite* sprite) {
     return sprite ? sprite->getSpriteFrame() : nullptr;
 }
 
-void setLabelFontSize(engine::Label* label, float size) {
-    switch (label->getKind()) {
-        case engine::Label::Kind::TrueType:
-            label->setTTFConfig(label->getFontName(), size);
-            break;
-        case engine::Label::Kind::BitmapFont:
-            label->setBMFontFilePath(label->getFontName(), {}, size);
-            break;
-        case engine::Label::Kind::SystemFont:
-            label->setSystemFontSize(size);
-            break;
-    }
-}
-
 bool setFont(Node* node, std::string_view value) {
     if (auto* label = dynamic_cast<engine::Label*>(node)) {
         std::string font(value);
@@ -438,7 +424,7 @@ bool applyTable(Node* node, int id, std::string_view raw, std::string_view value
             return onKind<IMenuItem>(node, [&](IMenuItem* i) { i->setTtfFontName(std::string(value)); });
         case L::kFontSize: {
             int size = strToInt(value);
-            if (onKind<engine::Label>(node, [&](engine::Label* l) { setLabelFontSize(l, float(size)); })) return true;
+            if (onKind<engine::Label>(node, [&](engine::Label* l) { l->setSystemFontSize(float(size)); })) return true;
             return onKind<IMenuItem>(node, [&](IMenuItem* i) { i->setSystemFontSize(size); });
         }
         case L::kTextWidth:
