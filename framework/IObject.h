@@ -1,6 +1,8 @@
 #pragma once
 
+#include <functional>
 #include <type_traits>
+#include <utility>
 
 #include "app/IntrusivePtr.h"
 #include "engine/core/Ref.h"
@@ -54,4 +56,15 @@ template <class T>
 class ObjectPointer : public IObject {
 public:
     IntrusivePtr<engine::Ref> build() override { return IntrusivePtr<engine::Ref>(T::create(nullptr)); }
+};
+
+// The creator of a kind whose create() takes arguments: `make` follows the create convention
+// (a new object in the release pool, or null).
+class FunctionObject : public IObject {
+public:
+    explicit FunctionObject(std::function<engine::Ref*()> make) : make_(std::move(make)) {}
+    IntrusivePtr<engine::Ref> build() override { return IntrusivePtr<engine::Ref>(make_()); }
+
+private:
+    std::function<engine::Ref*()> make_;
 };

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include "engine/scene/Label.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Menu.h"
+#include "engine/scene/MenuItemImage.h"
 #include "engine/scene/ProgressTimer.h"
+#include "engine/scene/Slider.h"
 #include "engine/scene/Sprite.h"
 #include "framework/Factory.h"
 #include "FrameworkFixture.h"
@@ -38,6 +41,10 @@ TEST_F(FactoryTest, FrameworkKindsAreBookedUnderTheirNames) {
     auto progress = factory.build<engine::ProgressTimer>("progresstimer");
     ASSERT_TRUE(progress);
     EXPECT_EQ(progress->getSprite(), nullptr) << "the sprite comes from its properties later";
+    EXPECT_TRUE(factory.build<engine::Label>("label"));
+    EXPECT_TRUE(factory.build<engine::Label>("bmlabel"));
+    EXPECT_TRUE(factory.build<engine::MenuItemImage>("menuitem"));
+    EXPECT_TRUE(factory.build<engine::Slider>("slider"));
 }
 
 TEST_F(FactoryTest, EngineKindsAreSharedWithTheReleasePoolOwnKindsAreNot) {

@@ -17,20 +17,9 @@
 #include "framework/Factory.h"
 #include "support/TempDir.h"
 
-// A creator from a function, for test kinds the factory has no class for.
-template <class Make>
-class FunctionObject : public IObject {
-public:
-    explicit FunctionObject(Make make) : make_(std::move(make)) {}
-    IntrusivePtr<engine::Ref> build() override { return IntrusivePtr<engine::Ref>(make_()); }
-
-private:
-    Make make_;
-};
-
 template <class Make>
 void bookFunction(std::string name, Make make) {
-    Factory::shared().book(std::move(name), make_intrusive<FunctionObject<Make>>(std::move(make)));
+    Factory::shared().book(std::move(name), make_intrusive<FunctionObject>(std::move(make)));
 }
 
 // Description files in a fresh folder that the file lookup searches after the content pack, the

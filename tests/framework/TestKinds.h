@@ -137,14 +137,11 @@ private:
     engine::Node* unclipped_ = nullptr;
 };
 
-// Books the kinds above, and the engine's label, image item and slider, under test names.
+// Books the kinds above under test names.
 inline void bookTestKinds() {
     Factory& factory = Factory::shared();
     factory.book<RecordingExt>("recording");
     factory.book<TextButton>("textbutton");
     factory.book<ScrollMenuStandIn>("scrollmenu_standin");
     bookFunction("sourcelabel", [] { return SourceLabel::create(); });
-    bookFunction("enginelabel", [] { return engine::Label::createWithSystemFont("", "Arial", 20); });
-    bookFunction("engineitem", [] { return engine::MenuItemImage::create(nullptr); });
-    bookFunction("engineslider", [] { return engine::Slider::create(); });
 }

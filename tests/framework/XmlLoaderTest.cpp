@@ -276,10 +276,10 @@ TEST_F(XmlLoaderTest, CallbacksComeFromTheInnermostNodeOnTheLoadingStackThatKnow
                            <children>
                              <node type="recording" name="panel" knows="both">
                                <children>
-                                 <node type="engineitem" name="close" callback="close"/>
-                                 <node type="engineitem" name="both" callback="both"/>
-                                 <node type="engineitem" name="nobody" callback="nobody"/>
-                                 <node type="engineslider" name="slider" callback="close"/>
+                                 <node type="menuitem" name="close" callback="close"/>
+                                 <node type="menuitem" name="both" callback="both"/>
+                                 <node type="menuitem" name="nobody" callback="nobody"/>
+                                 <node type="slider" name="slider" callback="close"/>
                                </children>
                              </node>
                            </children></node>)");
