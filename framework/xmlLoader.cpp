@@ -3,9 +3,8 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstring>
 #include <deque>
-#include <map>
-#include <unordered_map>
 
 #include "app/ParamCollection.h"
 #include "app/conversions.h"
@@ -24,6 +23,7 @@
 #include "framework/IMenuItem.h"
 #include "framework/IScrollMenu.h"
 #include "framework/NodeExt.h"
+#include "framework/PropertyRegistry.h"
 #include "framework/SourceStringHolder.h"
 #include "framework/loader_services.h"
 
@@ -31,12 +31,27 @@ namespace {
 
 using engine::Node;
 
+// Values are short: a plain loop beats a library search here.
+bool hasMacro(std::string_view text) {
+    for (std::size_t i = 1; i < text.size(); ++i)
+        if (text[i] == '#' && text[i - 1] == '#') return true;
+    return false;
+}
+
+// Whether a NUL-terminated name is the literal; stops at the name's end, so it never reads past it.
+template <std::size_t N>
+bool is(const char* name, const char (&literal)[N]) {
+    for (std::size_t i = 0; i < N; ++i)
+        if (name[i] != literal[i]) return false;
+    return true;
+}
+
 // A description value with its macros expanded; a value without "##" is used in place, so the
 // common attribute costs no copy.
 class Expanded {
 public:
     explicit Expanded(std::string_view raw) {
-        if (raw.find("##") == std::string_view::npos) {
+        if (!hasMacro(raw)) {
             view_ = raw;
         } else {
             owned_ = Macros::parse(raw);
@@ -84,91 +99,29 @@ private:
 int fileNesting = 0;
 int treeNesting = 0;
 
-struct NameHash {
-    using is_transparent = void;
-    std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>()(text); }
-};
-
-struct PropertyRegistry {
-    std::unordered_map<std::string, int, NameHash, std::equal_to<>> ids;
-    std::map<int, std::string> names;
-
-    void book(std::string_view name, int id) {
-        ids.insert_or_assign(std::string(name), id);
-        if (id != 0) names.insert_or_assign(id, std::string(name));
+// The attributes the loader reads itself, found in one pass over the element. A child's pass
+// serves both finding or building it and loading it; what the loader removes is cleared here.
+struct LoaderAttributes {
+    LoaderAttributes() = default;
+    explicit LoaderAttributes(pugi::xml_node element) {
+        for (pugi::xml_attribute attribute = element.first_attribute(); attribute;
+             attribute = attribute.next_attribute()) {
+            const char* name = attribute.name();
+            if (is(name, "type"))
+                type = attribute;
+            else if (is(name, "name"))
+                this->name = attribute;
+            else if (is(name, "template"))
+                templatePath = attribute;
+            else if (is(name, "path"))
+                path = attribute;
+            else if (is(name, "macroses"))
+                macroses = attribute;
+        }
     }
-};
 
-PropertyRegistry& registry() {
-    static PropertyRegistry table = [] {
-        PropertyRegistry r;
-        using L = xmlLoader;
-        const std::pair<const char*, int> names[] = {
-            {"type", L::kType},
-            {"pos", L::kPos},
-            {"x", L::kX},
-            {"y", L::kY},
-            {"scale", L::kScale},
-            {"rotation", L::kRotation},
-            {"strech", L::kStrech},
-            {"size", L::kSize},
-            {"visible", L::kVisible},
-            {"z", L::kZ},
-            {"globalzorder", L::kGlobalZOrder},
-            {"center", L::kCenter},
-            {"tag", L::kTag},
-            {"cascadecolor", L::kCascadeColor},
-            {"cascadeopacity", L::kCascadeOpacity},
-            {"name", L::kName},
-            {"image", L::kImage},
-            {"blending", L::kBlending},
-            {"textureparameter", L::kTextureParameter},
-            {"texturerect", L::kTextureRect},
-            {"opacity", L::kOpacity},
-            {"color", L::kColor},
-            {"animation", L::kAnimation},
-            {"imageN", L::kImageN},
-            {"imageS", L::kImageS},
-            {"imageD", L::kImageD},
-            {"text", L::kText},
-            {"font", L::kFont},
-            {"fontttf", L::kFontTTF},
-            {"fontsize", L::kFontSize},
-            {"textwidth", L::kTextWidth},
-            {"textalign", L::kTextAlign},
-            {"enableshadow", L::kEnableShadow},
-            {"disableshadow", L::kDisableShadow},
-            {"enableoutline", L::kEnableOutline},
-            {"disableoutline", L::kDisableOutline},
-            {"enableglow", L::kEnableGlow},
-            {"disableglow", L::kDisableGlow},
-            {"callback", L::kCallback},
-            {"enabled", L::kEnabled},
-            {"scale_effect", L::kScaleEffect},
-            {"sound", L::kSound},
-            {"cols", L::kCols},
-            {"alignstartpos", L::kAlignStartPos},
-            {"gridsize", L::kGridSize},
-            {"scissorrect", L::kScissorRect},
-            {"scissorenabled", L::kScissorEnabled},
-            {"scrollenabled", L::kScrollEnabled},
-            {"allowscrollbyx", L::kAllowScrollByX},
-            {"allowscrollbyy", L::kAllowScrollByY},
-            {"mousescrollenabled", L::kMouseScrollEnabled},
-            {"mousescrollspeed", L::kMouseScrollSpeed},
-            {"progresstype", L::kProgressType},
-            {"percent", L::kPercent},
-            {"midpoint", L::kMidpoint},
-            {"barchangerate", L::kBarChangeRate},
-            {"useblur", L::kUseBlur},
-            {"progressimage", L::kProgressImage},
-            {"shaderprogram", L::kShaderProgram},
-        };
-        for (const auto& [name, id] : names) r.book(name, id);
-        return r;
-    }();
-    return table;
-}
+    pugi::xml_attribute type, name, path, templatePath, macroses;
+};
 
 struct DirectoryEntry {
     NodeExt* node;
@@ -190,12 +143,17 @@ NodeExt::Callback resolveCallback(const std::string& description) {
     return {};
 }
 
-void defineMacros(pugi::xml_node element) {
-    pugi::xml_attribute attribute = element.attribute("macroses");
-    if (!attribute) return;
-    ParamCollection pairs(attribute.value());
+void defineMacros(pugi::xml_node element, pugi::xml_attribute& macroses) {
+    if (!macroses) return;
+    ParamCollection pairs(macroses.value());
     for (const auto& [name, value] : pairs) Macros::set(name, value);
-    element.remove_attribute(attribute);
+    element.remove_attribute(macroses);
+    macroses = pugi::xml_attribute();
+}
+
+void removeTemplate(pugi::xml_node element, pugi::xml_attribute& templatePath) {
+    element.remove_attribute(templatePath);
+    templatePath = pugi::xml_attribute();
 }
 
 void defineMacroElements(pugi::xml_node element) {
@@ -375,8 +333,8 @@ bool applyTable(Node* node, int id, std::string_view raw, std::string_view value
             return true;
         case L::kImage: {
             auto* sprite = dynamic_cast<engine::Sprite*>(node);
-            auto* progress = dynamic_cast<engine::ProgressTimer*>(node);
-            auto* slider = dynamic_cast<engine::Slider*>(node);
+            auto* progress = sprite ? nullptr : dynamic_cast<engine::ProgressTimer*>(node);
+            auto* slider = sprite || progress ? nullptr : dynamic_cast<engine::Slider*>(node);
             if (!sprite && !progress && !slider) return false;
             engine::RefPtr<engine::SpriteFrame> frame = loadImageFrame(std::string(value));
             if (!frame) return true;
@@ -519,9 +477,7 @@ bool applyById(Node* node, NodeExt* ext, int id, std::string_view raw) {
     return applyTable(node, id, raw, value.view());
 }
 
-void applyNamed(Node* node, NodeExt* ext, std::string_view name, std::string_view value) {
-    if (name == "template") return;
-    int id = xmlLoader::strToPropertyType(name);
+void applyNamed(Node* node, NodeExt* ext, std::string_view name, int id, std::string_view value) {
     if (!applyById(node, ext, id, value) && ext) ext->setProperty(std::string(name), std::string(value));
 }
 
@@ -539,6 +495,74 @@ bool treeTooDeep(pugi::xml_node element, const Nesting& tree) {
     return true;
 }
 
+
+// The steps of applying a description to a node, with the element's own attributes already found.
+void applyElement(Node* node, pugi::xml_node element, int depth, LoaderAttributes& own) {
+    IntrusivePtr<Node> hold(node);
+    defineMacros(element, own.macroses);
+    if (std::string_view templatePath = own.templatePath.value(); !templatePath.empty())
+        xmlLoader::load(node, templatePath, depth + 1);
+
+    auto* ext = dynamic_cast<NodeExt*>(node);
+    if (ext) xmlLoader::bookDirectory(ext);
+    PropertyRegistry& properties = PropertyRegistry::shared();
+    for (pugi::xml_attribute attribute = element.first_attribute(); attribute; attribute = attribute.next_attribute()) {
+        const char* name = attribute.name();
+        if (is(name, "template")) continue;
+        applyNamed(node, ext, name, properties.idOf(name), attribute.value());
+    }
+    element.remove_attributes();
+    own = LoaderAttributes();
+
+    for (pugi::xml_node child = element.first_child(); child; child = child.next_sibling()) {
+        if (child.type() != pugi::node_element) continue;
+        const char* tag = child.name();
+        if (is(tag, "children")) {
+            xmlLoader::load_children(node, child, depth);
+        } else if (is(tag, "items")) {
+            xmlLoader::load_scrollmenu_items(node, child, depth);
+        } else if (is(tag, "children_nonscissor")) {
+            xmlLoader::load_nonscissor_children(node, child, depth);
+        } else if (is(tag, "actions")) {
+            if (ext) ext->loadActions(child);
+        } else if (is(tag, "events")) {
+            if (ext) ext->loadEvents(child);
+        } else if (is(tag, "macroses")) {
+            defineMacroElements(child);
+        } else if (!ext || !ext->loadXmlEntity(tag, child)) {
+            log_once("xml node will not reading. path=[%s]", child.path('/').c_str());
+        }
+    }
+    if (ext) xmlLoader::unbookDirectory(ext);
+}
+
+// The child an element describes: found by path or name (a template applied to it), else built
+// from its template or its type.
+IntrusivePtr<Node> findOrBuild(Node* parent, pugi::xml_node element, int depth, LoaderAttributes& own) {
+    Expanded type(own.type.value());
+    Expanded name(own.name.value());
+    Expanded path(own.path.value());
+    Expanded templatePath(own.templatePath.value());
+    defineMacros(element, own.macroses);
+
+    IntrusivePtr<Node> node;
+    if (!path.empty())
+        node = getNodeByPath(parent, path.view());
+    else if (!name.empty())
+        node = parent->getChildByName(name.view());
+
+    // The template is applied once, here; the element's own attributes follow it when it loads.
+    if (!templatePath.empty()) {
+        if (node)
+            xmlLoader::load(node.get(), templatePath.view(), depth);
+        else
+            node = xmlLoader::load_node(templatePath.view(), type.view(), depth);
+        removeTemplate(element, own.templatePath);
+    }
+    if (!node) node = Factory::shared().build<Node>(type.view());
+    return node;
+}
+
 }  // namespace
 
 IntrusivePtr<Node> xmlLoader::load_node(std::string_view path, std::string_view type, int depth) {
@@ -551,9 +575,10 @@ IntrusivePtr<Node> xmlLoader::load_node(std::string_view path, std::string_view 
 
 IntrusivePtr<Node> xmlLoader::load_node(pugi::xml_node element, std::string_view type, int depth) {
     if (!element) return nullptr;
-    defineMacros(element);
-    std::string typeName(type.empty() ? std::string_view(element.attribute("type").value()) : type);
-    Expanded templatePath(element.attribute("template").value());
+    LoaderAttributes own(element);
+    defineMacros(element, own.macroses);
+    std::string typeName(type.empty() ? std::string_view(own.type.value()) : type);
+    Expanded templatePath(own.templatePath.value());
 
     IntrusivePtr<Node> node;
     int loadDepth = depth;
@@ -561,11 +586,11 @@ IntrusivePtr<Node> xmlLoader::load_node(pugi::xml_node element, std::string_view
         node = Factory::shared().build<Node>(typeName);
     } else {
         node = load_node(templatePath.view(), typeName, depth + 1);
-        element.remove_attribute("template");
+        removeTemplate(element, own.templatePath);
         loadDepth = depth + 1;
     }
     if (!node) return nullptr;
-    load(node.get(), element, loadDepth);
+    applyElement(node.get(), element, loadDepth, own);
     if (depth == 0)
         if (auto* ext = dynamic_cast<NodeExt*>(node.get())) ext->onLoaded();
     return node;
@@ -581,63 +606,14 @@ void xmlLoader::load(Node* node, std::string_view path, int depth) {
 
 void xmlLoader::load(Node* node, pugi::xml_node element, int depth) {
     if (!node || !element) return;
-    IntrusivePtr<Node> hold(node);
-    std::string templatePath = element.attribute("template").value();
-    defineMacros(element);
-    if (!templatePath.empty()) load(node, std::string_view(templatePath), depth + 1);
-
-    auto* ext = dynamic_cast<NodeExt*>(node);
-    if (ext) bookDirectory(ext);
-    for (pugi::xml_attribute attribute : element.attributes())
-        applyNamed(node, ext, attribute.name(), attribute.value());
-    element.remove_attributes();
-
-    for (pugi::xml_node child : element.children()) {
-        if (child.type() != pugi::node_element) continue;
-        std::string_view tag = child.name();
-        if (tag == "children") {
-            load_children(node, child, depth);
-        } else if (tag == "items") {
-            load_scrollmenu_items(node, child, depth);
-        } else if (tag == "children_nonscissor") {
-            load_nonscissor_children(node, child, depth);
-        } else if (tag == "actions") {
-            if (ext) ext->loadActions(child);
-        } else if (tag == "events") {
-            if (ext) ext->loadEvents(child);
-        } else if (tag == "macroses") {
-            defineMacroElements(child);
-        } else if (!ext || !ext->loadXmlEntity(std::string(tag), child)) {
-            log_once("xml node will not reading. path=[%s]", child.path('/').c_str());
-        }
-    }
-    if (ext) unbookDirectory(ext);
+    LoaderAttributes own(element);
+    applyElement(node, element, depth, own);
 }
 
 IntrusivePtr<Node> xmlLoader::getorbuild_node(Node* parent, pugi::xml_node element, int depth) {
     if (!parent || !element) return nullptr;
-    Expanded type(element.attribute("type").value());
-    Expanded name(element.attribute("name").value());
-    Expanded path(element.attribute("path").value());
-    Expanded templatePath(element.attribute("template").value());
-    defineMacros(element);
-
-    IntrusivePtr<Node> node;
-    if (!path.empty())
-        node = getNodeByPath(parent, path.view());
-    else if (!name.empty())
-        node = parent->getChildByName(name.view());
-
-    // The template is applied once, here; the element's own attributes follow it when it loads.
-    if (!templatePath.empty()) {
-        if (node)
-            load(node.get(), templatePath.view(), depth);
-        else
-            node = load_node(templatePath.view(), type.view(), depth);
-        element.remove_attribute("template");
-    }
-    if (!node) node = Factory::shared().build<Node>(type.view());
-    return node;
+    LoaderAttributes own(element);
+    return findOrBuild(parent, element, depth, own);
 }
 
 void xmlLoader::load_children(Node* parent, pugi::xml_node element, int depth) {
@@ -645,9 +621,10 @@ void xmlLoader::load_children(Node* parent, pugi::xml_node element, int depth) {
     Nesting tree(treeNesting);
     if (treeTooDeep(element, tree)) return;
     for (pugi::xml_node child : element.children("node")) {
-        IntrusivePtr<Node> node = getorbuild_node(parent, child, depth);
+        LoaderAttributes own(child);
+        IntrusivePtr<Node> node = findOrBuild(parent, child, depth, own);
         if (!node) continue;
-        load(node.get(), child, depth);
+        applyElement(node.get(), child, depth, own);
         if (!node->getParent()) parent->addChild(node.get(), node->getLocalZOrder());
     }
 }
@@ -717,7 +694,8 @@ IntrusivePtr<engine::Ref> xmlLoader::load_event(pugi::xml_node) {
 }
 
 void xmlLoader::setProperty(Node* node, std::string_view name, std::string_view value) {
-    if (node) applyNamed(node, dynamic_cast<NodeExt*>(node), name, value);
+    if (node && name != "template")
+        applyNamed(node, dynamic_cast<NodeExt*>(node), name, PropertyRegistry::shared().idOf(name), value);
 }
 
 bool xmlLoader::setProperty(Node* node, int id, std::string_view value) {
@@ -725,21 +703,15 @@ bool xmlLoader::setProperty(Node* node, int id, std::string_view value) {
 }
 
 void xmlLoader::bookProperty(std::string_view name, int id) {
-    registry().book(name, id);
+    PropertyRegistry::shared().book(name, id);
 }
 
 int xmlLoader::strToPropertyType(std::string_view name) {
-    PropertyRegistry& r = registry();
-    auto found = r.ids.find(name);
-    if (found != r.ids.end()) return found->second;
-    r.ids.emplace(std::string(name), 0);
-    return 0;
+    return PropertyRegistry::shared().idOf(name);
 }
 
 std::string xmlLoader::propertyTypeToStr(int id) {
-    const PropertyRegistry& r = registry();
-    auto found = r.names.find(id);
-    return found != r.names.end() ? found->second : std::string();
+    return PropertyRegistry::shared().nameOf(id);
 }
 
 void xmlLoader::bookDirectory(NodeExt* node) {
