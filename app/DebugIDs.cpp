@@ -1,26 +1,26 @@
 #include "app/DebugIDs.h"
 
 void setDeviceID(std::string_view id) {
-    DebugIDs::shared().deviceID = id;
+    DebugIDs::shared().deviceID_ = id;
 }
 
 std::string getDeviceID() {
-    return DebugIDs::shared().deviceID;
+    return DebugIDs::shared().deviceID_;
 }
 
 void addTestDevice(std::string_view id) {
-    DebugIDs::shared().testDevices.emplace(id);
+    DebugIDs::shared().testDevices_.emplace(id);
 }
 
 void setTestModeActive(bool active) {
-    DebugIDs::shared().testModeActive = active;
+    DebugIDs::shared().testModeActive_ = active;
 }
 
 bool isTestDevice() {
     const DebugIDs& ids = DebugIDs::shared();
-    return !ids.deviceID.empty() && ids.testDevices.count(ids.deviceID) != 0;
+    return !ids.deviceID_.empty() && ids.testDevices_.count(ids.deviceID_) != 0;
 }
 
 bool isTestModeActive() {
-    return DebugIDs::shared().testModeActive;
+    return DebugIDs::shared().testModeActive_;
 }
