@@ -6,8 +6,6 @@
 #include <string_view>
 #include <utility>
 
-#include <pugixml.hpp>
-
 #include "app/AudioEngine.h"
 #include "app/Config.h"
 #include "app/Language.h"
@@ -21,10 +19,11 @@
 #include "engine/platform/HeadlessView.h"
 #include "engine/platform/SdlWindowView.h"
 #include "engine/resources/FileUtils.h"
+#include "engine/resources/SpriteFrameCache.h"
 #include "engine/runtime/Director.h"
-#include "engine/scene/Label.h"
-#include "engine/scene/LayerColor.h"
 #include "engine/scene/Scene.h"
+#include "framework/Factory.h"
+#include "framework/xmlLoader.h"
 #include "host/AdsPlugin.h"
 
 bool g_isFullscreenMode = false;
@@ -72,31 +71,16 @@ constexpr std::pair<std::string_view, std::string_view> kConfigDefaults[] = {
 
 constexpr engine::Size kWindowSize{1366, 768};
 constexpr std::string_view kSoundsFile = "ini/sounds.xml";
-
-// Each child element is one pair: the key is its "name" attribute or else its element name, the
-// value its "value" attribute or else its text, macro-expanded.
-ParamCollection readSoundMacros() {
-    ParamCollection sounds;
-    std::string xml = engine::FileUtils::shared().readText(kSoundsFile);
-    pugi::xml_document document;
-    if (xml.empty() || !document.load_buffer(xml.data(), xml.size())) return sounds;
-    for (pugi::xml_node element : document.document_element().children()) {
-        if (element.type() != pugi::node_element) continue;
-        std::string key = element.attribute("name").as_string();
-        if (key.empty()) key = element.name();
-        std::string value = element.attribute("value").as_string();
-        if (value.empty()) value = element.text().as_string();
-        sounds.set(key, Macros::parse(value), true);
-    }
-    return sounds;
-}
+// Shown until the title screen exists, with the atlas its pictures come from.
+constexpr std::string_view kFirstScene = "ini/first_scene.xml";
+constexpr const char* kFirstSceneAtlas = "images/demo.plist";
 
 }  // namespace
 
 bool GameApplication::launch() {
     srand48(long(std::time(nullptr)));
     MainThreadFunc::shared();
-    // The game's types and editor-scene readers are registered here as each class exists.
+    registration();
     configurePath();
     applyConfigurations();
     // The fuel timer, the level table, achievements and the card upgrader are made here once they exist.
@@ -110,6 +94,12 @@ bool GameApplication::launch() {
     if (options.level != 0 || options.mode != 0 || options.autoplay)
         engine::Log::write("main", "starting at a chosen level and autoplay are not available yet");
     return true;
+}
+
+void GameApplication::registration() {
+    // Made now, the factory books the framework's own types; the game's types and the custom
+    // editor-scene readers are booked here as each of their classes exists.
+    Factory::shared();
 }
 
 void GameApplication::enterBackground() {
@@ -220,7 +210,9 @@ void GameApplication::loadXmlValues() {
     Macros::set("sound_ext", ".mp3");
     Macros::set("music_dir", "audio/music/");
     Macros::set("music_ext", ".mp3");
-    for (const auto& [key, value] : readSoundMacros()) Macros::set(key, value);
+    ParamCollection sounds;
+    xmlLoader::load_paramcollection(sounds, kSoundsFile);
+    for (const auto& [key, value] : sounds) Macros::set(key, value);
     Macros::set("PLATFORM_MOBILE", "yes");
     bool heroRoom = Config::shared().get<bool>("useHeroRoom");
     Macros::set("USE_HEROROOM", boolToStr(heroRoom));
@@ -235,17 +227,12 @@ void GameApplication::linkPlugins() {
 
 void GameApplication::showFirstScene() {
     // The title screen takes this place once it exists.
-    engine::Director& director = engine::Director::instance();
-    engine::Size size = director.getDesignSize();
+    engine::SpriteFrameCache::shared().addSpriteFramesWithFile(kFirstSceneAtlas);
     engine::Scene* scene = engine::Scene::create();
     scene->setName("first_scene");
-    scene->addChild(engine::LayerColor::create({18, 32, 56, 255}));
-    if (engine::Label* label =
-            engine::Label::createWithTTF("Deckguard is starting", "fonts/DejaVuSans-Bold.ttf", 48)) {
-        label->setAnchorPoint({0.5f, 0.5f});
-        label->setPosition(size.width / 2, size.height / 2);
-        label->enableOutline({0, 0, 0, 255}, 2);
-        scene->addChild(label);
-    }
-    director.runWithScene(scene);
+    if (IntrusivePtr<engine::Node> screen = xmlLoader::load_node(kFirstScene))
+        scene->addChild(screen.get());
+    else
+        engine::Log::format("main", "%s could not be built: the first scene stays empty", kFirstScene.data());
+    engine::Director::instance().runWithScene(scene);
 }

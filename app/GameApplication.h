@@ -35,6 +35,7 @@ public:
     void enterForeground();
 
     // The steps of the launch, in the order they run.
+    void registration();
     void configurePath();
     void applyConfigurations();
     // The sound switches and volumes of the audio live in the user data.
