@@ -13,6 +13,7 @@
 #include "engine/core/RefPtr.h"
 #include "engine/platform/HeadlessView.h"
 #include "engine/resources/FileUtils.h"
+#include "engine/resources/SpriteFrameCache.h"
 #include "engine/runtime/Director.h"
 #include "engine/scene/Scene.h"
 #include "host/AdsPlugin.h"
@@ -39,6 +40,8 @@ protected:
     }
     void TearDown() override {
         director().reset();
+        // The first scene's atlas would otherwise keep its texture for the tests that follow.
+        engine::SpriteFrameCache::shared().removeAllSpriteFrames();
         engine::FileUtils::shared().setSearchPaths(previousPaths_);
         engine::FileUtils::shared().setWritablePath("");
         MainThreadFunc::shared().scheduleDrain();
