@@ -180,5 +180,10 @@ int DesktopHost::finish(GameLibrary* game) {
     if (game) game->installHostBridge(nullptr);
     director().end();
     director().mainLoop(0);
+    // The window closes now, while the libraries it uses are all still there.
+    director().setView(nullptr);
+    capture_.reset();
+    window_.reset();
+    view_.reset();
     return code;
 }

@@ -13,14 +13,11 @@ class FrameCapture : public engine::View {
 public:
     explicit FrameCapture(engine::View* shown) : shown_(shown) {}
 
-    engine::View* shown() const { return shown_.get(); }
     // While armed every presented frame is copied; reading back stalls the GPU, so arm it only
     // for the frames that may be the last.
     void setArmed(bool armed) { armed_ = armed; }
-    bool hasFrame() const { return !frame_.empty(); }
-    // The last copied frame, opaque, top row first.
-    const engine::Image& frame() const { return frame_; }
-    bool savePng(const std::string& path) const { return hasFrame() && frame_.savePng(path); }
+    // The last copied frame, opaque; false when none was copied.
+    bool savePng(const std::string& path) const { return !frame_.empty() && frame_.savePng(path); }
 
     engine::Size frameSize() const override { return shown_->frameSize(); }
     bool pollEvents() override { return shown_->pollEvents(); }

@@ -22,6 +22,8 @@ public:
     bool (*launch)() = nullptr;
     void (*background)() = nullptr;
     void (*foreground)() = nullptr;
+    // A desktop sends no memory warnings; found all the same, so that a library lacking an entry
+    // is refused whatever the host uses.
     void (*lowMemory)() = nullptr;
     void (*installHostBridge)(HostBridge*) = nullptr;
     void (*setStartOptions)(const DeckguardStartOptions*) = nullptr;

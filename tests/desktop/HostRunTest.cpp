@@ -22,9 +22,10 @@ struct HostRun {
 // The built host, run as a user would; its writable folder is a fresh one.
 class HostRunTest : public testing::Test {
 protected:
-    HostRun run(const std::string& arguments) {
-        std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY XDG_DATA_HOME='" + dir_.path() + "' '" +
-                              DECKGUARD_HOST_EXECUTABLE + "' " + arguments + " 2>&1";
+    // Without a display unless `environment` names one.
+    HostRun run(const std::string& arguments, const std::string& environment = "") {
+        std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY XDG_DATA_HOME='" + dir_.path() + "' " +
+                              environment + " '" + DECKGUARD_HOST_EXECUTABLE + "' " + arguments + " 2>&1";
         HostRun result;
         FILE* pipe = popen(command.c_str(), "r");
         if (!pipe) return result;
@@ -81,6 +82,19 @@ TEST_F(HostRunTest, WithoutADisplayTheDemoIsDrawnOffscreenAndSaysSo) {
     EXPECT_NE(result.output.find("scene \"demo\""), std::string::npos) << result.output;
     if (!canDraw()) GTEST_SKIP() << "no offscreen GL here, so no picture to check";
     expectPicture(shot, 1366, 768);
+}
+
+TEST_F(HostRunTest, AWindowRunsInRealTimeAndItsLastFrameIsSavedBeforeTheSwap) {
+    // SDL's offscreen video driver, asked for by name, stands in for a display.
+    std::string shot = dir_ / "window.png";
+    HostRun result = run("--frames 10 --size 480x270 --screenshot " + shot,
+                         "WAYLAND_DISPLAY=none SDL_VIDEODRIVER=offscreen");
+    if (result.output.find("no window could be opened") != std::string::npos)
+        GTEST_SKIP() << "no GL window on SDL's offscreen driver here";
+    EXPECT_EQ(result.exitCode, 0) << result.output;
+    EXPECT_FALSE(alarming(result.output)) << result.output;
+    EXPECT_EQ(result.output.find("ran 10 frames"), std::string::npos) << "a window run ends quietly";
+    expectPicture(shot, 480, 270);
 }
 
 TEST_F(HostRunTest, StartOptionsTheGameCannotServeYetAreNamedOnce) {
