@@ -199,15 +199,9 @@ std::vector<TextLine> BitmapFont::layout(std::string_view text, float maxWidth) 
 }
 
 Size BitmapFont::measure(std::string_view text, const TextStyle& style) const {
-    Size box;
-    if (!text.empty()) {
-        std::vector<TextLine> lines = layout(text, style.wrapWidth());
-        for (const TextLine& line : lines) box.width = std::max(box.width, line.width);
-        box.height = lineHeight_ * float(lines.size());
-    }
-    if (style.dimensions.width > 0) box.width = style.dimensions.width;
-    if (style.dimensions.height > 0) box.height = style.dimensions.height;
-    return box;
+    std::vector<TextLine> lines;
+    if (!text.empty()) lines = layout(text, style.wrapWidth());
+    return measureLines(lines, lineHeight_, style);
 }
 
 std::vector<BitmapFont::PlacedGlyph> BitmapFont::place(std::string_view text, const TextStyle& style) const {

@@ -1,5 +1,7 @@
 #include "engine/resources/TextLayout.h"
 
+#include <algorithm>
+
 namespace engine {
 
 char32_t decodeUtf8(std::string_view text, std::size_t& pos) {
@@ -69,6 +71,15 @@ std::vector<TextLine> breakLines(std::string_view text, float maxWidth,
         paragraph = stop + 1;
     }
     return lines;
+}
+
+Size measureLines(const std::vector<TextLine>& lines, float lineHeight, const TextStyle& style) {
+    Size box;
+    for (const TextLine& line : lines) box.width = std::max(box.width, line.width);
+    box.height = lineHeight * float(lines.size());
+    if (style.dimensions.width > 0) box.width = style.dimensions.width;
+    if (style.dimensions.height > 0) box.height = style.dimensions.height;
+    return box;
 }
 
 }  // namespace engine

@@ -53,4 +53,8 @@ char32_t decodeUtf8(std::string_view text, std::size_t& pos);
 std::vector<TextLine> breakLines(std::string_view text, float maxWidth,
                                  const std::function<float(std::string_view)>& measure);
 
+// The box of wrapped text: the widest line by `lineHeight` per line, with the style's fixed
+// dimensions taking precedence on each axis that sets one.
+Size measureLines(const std::vector<TextLine>& lines, float lineHeight, const TextStyle& style);
+
 }  // namespace engine

@@ -134,14 +134,9 @@ std::vector<TextLine> TrueTypeFont::layout(std::string_view text, float maxWidth
 }
 
 Size TrueTypeFont::measure(std::string_view text, const TextStyle& style) const {
-    Size box;
-    if (!text.empty()) {
-        std::vector<TextLine> lines = layout(text, style.wrapWidth());
-        for (const TextLine& line : lines) box.width = std::max(box.width, line.width);
-        box.height = lineHeight_ * float(lines.size());
-    }
-    if (style.dimensions.width > 0) box.width = style.dimensions.width;
-    if (style.dimensions.height > 0) box.height = style.dimensions.height;
+    std::vector<TextLine> lines;
+    if (!text.empty()) lines = layout(text, style.wrapWidth());
+    Size box = measureLines(lines, lineHeight_, style);
     box.width = std::ceil(box.width);
     box.height = std::ceil(box.height);
     return box;
