@@ -38,6 +38,8 @@ public:
     Sprite* getBarSprite() const { return bar_.get(); }
     Sprite* getProgressBarSprite() const { return progress_.get(); }
     Sprite* getBallSprite() const { return ballNormal_.get(); }
+    Sprite* getBallPressedSprite() const { return ballPressed_.get(); }
+    Sprite* getBallDisabledSprite() const { return ballDisabled_.get(); }
 
     void onEnter() override;
 

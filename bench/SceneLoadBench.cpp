@@ -1,0 +1,117 @@
+// A 2,000-node screen built from its description, beside the floor of reading and parsing the
+// same file with pugixml alone. Both read the file through the engine's file lookup; the build
+// also frees its tree each round, as the floor frees its document. The C library is told to keep
+// freed memory, as the heap of a running game stays warm; otherwise both sides mostly measure the
+// kernel handing the same pages back every round.
+#include <benchmark/benchmark.h>
+#include <malloc.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include <pugixml.hpp>
+
+#include "app/Macros.h"
+#include "engine/core/ReleasePool.h"
+#include "engine/platform/HeadlessView.h"
+#include "engine/resources/FileUtils.h"
+#include "engine/resources/SpriteFrameCache.h"
+#include "engine/runtime/Director.h"
+#include "framework/xmlLoader.h"
+
+namespace {
+
+constexpr int kPanels = 20;
+constexpr int kRows = 4;
+constexpr int kCells = 24;
+constexpr int kNodes = 1 + kPanels * (1 + kRows * (1 + kCells));
+
+const char* const kImages[] = {"coin.png", "star.png", "heart.png", "creep.png", "tower.png"};
+
+// Panels of rows of cells: every cell a sprite from the demo atlas with several attributes, a few
+// of them through macros, every fourth one a plain node with a child list of its own.
+std::string screenDescription() {
+    std::string xml = R"(<node type="layer" name="screen" macroses="tint:FFD8A0,alpha:230,gap:36">)"
+                      "<children>";
+    char buffer[512];
+    for (int p = 0; p < kPanels; ++p) {
+        std::snprintf(buffer, sizeof buffer,
+                      R"(<node type="node" name="panel%d" pos="%dx%d" scale="0.9" cascadeopacity="yes"><children>)",
+                      p, 40 + p * 45, 600 - p * 20);
+        xml += buffer;
+        for (int r = 0; r < kRows; ++r) {
+            std::snprintf(buffer, sizeof buffer, R"(<node type="node" name="row%d" y="%d" z="%d"><children>)", r,
+                          -r * 40, r);
+            xml += buffer;
+            for (int c = 0; c < kCells; ++c) {
+                if (c % 4 == 3) {
+                    std::snprintf(buffer, sizeof buffer,
+                                  R"(<node type="node" name="slot%d" x="%d" tag="%d" visible="yes"/>)", c, c * 36,
+                                  c);
+                } else {
+                    std::snprintf(buffer, sizeof buffer,
+                                  R"(<node type="sprite" name="cell%d" image="%s" pos="%dx0" color="##tint##" )"
+                                  R"(opacity="##alpha##" rotation="%d" scale="0.5" center="0.5x0.5" tag="%d"/>)",
+                                  c, kImages[c % 5], c * 36, c * 15, c);
+                }
+                xml += buffer;
+            }
+            xml += "</children></node>";
+        }
+        xml += "</children></node>";
+    }
+    xml += "</children></node>";
+    return xml;
+}
+
+class Screen {
+public:
+    Screen() {
+        mallopt(M_TRIM_THRESHOLD, 256 << 20);
+        mallopt(M_MMAP_THRESHOLD, 64 << 20);
+        engine::Director& director = engine::Director::instance();
+        director.reset();
+        director.setView(engine::makeRef<engine::HeadlessView>(engine::Size{960, 640}).get());
+        director.setDesignResolutionSize(960, 640);
+        engine::SpriteFrameCache::shared().addSpriteFramesWithFile("images/demo.plist");
+        path_ = (std::filesystem::temp_directory_path() / "deckguard_scene_load_bench.xml").string();
+        std::ofstream(path_, std::ios::binary) << screenDescription();
+    }
+    ~Screen() {
+        std::filesystem::remove(path_);
+        engine::SpriteFrameCache::shared().removeAllSpriteFrames();
+        Macros::clear();
+        engine::Director::instance().reset();
+    }
+    const std::string& path() const { return path_; }
+
+private:
+    std::string path_;
+};
+
+void BM_SceneLoad_Build(benchmark::State& state) {
+    Screen screen;
+    for (auto _ : state) {
+        IntrusivePtr<engine::Node> node = xmlLoader::load_node(screen.path());
+        benchmark::DoNotOptimize(node.get());
+        node.reset();
+        engine::ReleasePool::current().drain();
+    }
+    state.SetItemsProcessed(state.iterations() * kNodes);
+}
+BENCHMARK(BM_SceneLoad_Build)->Unit(benchmark::kMicrosecond);
+
+void BM_SceneLoad_FloorPugixmlParse(benchmark::State& state) {
+    Screen screen;
+    for (auto _ : state) {
+        std::string text = engine::FileUtils::shared().readText(screen.path());
+        pugi::xml_document document;
+        benchmark::DoNotOptimize(document.load_buffer_inplace(text.data(), text.size()));
+    }
+    state.SetItemsProcessed(state.iterations() * kNodes);
+}
+BENCHMARK(BM_SceneLoad_FloorPugixmlParse)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

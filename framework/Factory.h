@@ -1,0 +1,38 @@
+#pragma once
+
+#include <map>
+#include <string>
+#include <string_view>
+
+#include "app/IntrusivePtr.h"
+#include "app/Singlton.h"
+#include "framework/IObject.h"
+
+// Every object a description can name, by its type name (case-sensitive). The framework's own
+// names are booked when the registry is first used; the launch sequence books the game's.
+class Factory : public Singlton<Factory> {
+public:
+    // Registering a name again replaces the earlier creator.
+    template <class T, template <class> class Creator = Object>
+    void book(std::string name) {
+        book(std::move(name), make_intrusive<Creator<T>>());
+    }
+    void book(std::string name, IntrusivePtr<IObject> creator);
+
+    // Null for an unknown name (silently) or a failed creation.
+    IntrusivePtr<engine::Ref> build(std::string_view name) const;
+    // Null as well when the object is not a T.
+    template <class T>
+    IntrusivePtr<T> build(std::string_view name) const {
+        IntrusivePtr<engine::Ref> object = build(name);
+        return IntrusivePtr<T>(dynamic_cast<T*>(object.get()));
+    }
+
+    bool isBooked(std::string_view name) const { return creators_.find(name) != creators_.end(); }
+
+protected:
+    void onCreate() override;
+
+private:
+    std::map<std::string, IntrusivePtr<IObject>, std::less<>> creators_;
+};

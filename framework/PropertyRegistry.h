@@ -1,0 +1,41 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Property names to their identifiers. The loader looks up the name of every attribute it reads,
+// so the names sit in an open-addressed table probed by a hash taken in the same pass that finds
+// the name's end.
+class PropertyRegistry {
+public:
+    // Filled with the loader's own table.
+    static PropertyRegistry& shared();
+
+    // A name booked again takes the new identifier.
+    void book(std::string_view name, int id);
+    // A name that is not booked is booked as 0.
+    int idOf(const char* name);
+    int idOf(std::string_view name);
+    // "" for an identifier nobody booked, 0 included.
+    std::string nameOf(int id) const;
+
+private:
+    struct Slot {
+        std::string name;
+        std::uint32_t hash = 0;
+        int id = 0;
+        bool used = false;
+    };
+
+    PropertyRegistry();
+    Slot& slotFor(std::string_view name, std::uint32_t hash);
+    int idOf(std::string_view name, std::uint32_t hash);
+    void grow();
+
+    std::vector<Slot> slots_;  // a power of two long, at most half full
+    std::size_t used_ = 0;
+    std::map<int, std::string> names_;
+};

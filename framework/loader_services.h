@@ -1,0 +1,26 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "engine/core/RefPtr.h"
+
+namespace engine {
+class ShaderProgram;
+class SpriteFrame;
+}  // namespace engine
+
+// The application services the scene loader and the action language lean on, each reached only
+// through here: translation of shown texts, images by name, and custom shader programs.
+
+// The text a description's "text" value shows: its translation in the current language.
+std::string translateText(std::string_view text);
+
+// The atlas frame cached under that name; null when no loaded atlas has it.
+engine::SpriteFrame* findSpriteFrame(const std::string& name);
+// The atlas frame of that name, else the whole image file of that name; null when neither exists.
+engine::RefPtr<engine::SpriteFrame> loadImageFrame(const std::string& name);
+
+// A program registered under that name, else one built from the files name + ".vsh" / ".fsh";
+// null when there is none.
+engine::ShaderProgram* findCustomShader(const std::string& nameOrPath);

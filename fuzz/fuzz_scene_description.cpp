@@ -1,0 +1,46 @@
+// A scene description from an arbitrary XML buffer, built into a node tree: loading ends, within
+// the stack, whatever the nesting, the macros, the templates or the property values.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include <pugixml.hpp>
+
+#include "app/Macros.h"
+#include "engine/actions/AnimationCache.h"
+#include "engine/core/ReleasePool.h"
+#include "framework/xmlLoader.h"
+#include "index_ranges.h"
+
+namespace {
+
+// Attribute values and texts after entity decoding: what reaches macros and the action language.
+struct Values : pugi::xml_tree_walker {
+    std::string all;
+    bool for_each(pugi::xml_node& node) override {
+        for (pugi::xml_attribute attribute : node.attributes()) (all += attribute.value()) += ',';
+        (all += node.value()) += ',';
+        return true;
+    }
+};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    pugi::xml_document document;
+    if (!document.load_buffer(data, size)) return -1;
+    Values values;
+    document.traverse(values);
+    if (asksForHugeIndexRanges(values.all)) return -1;
+    Macros::clear();
+    {
+        IntrusivePtr<engine::Node> node = xmlLoader::load_node(document.document_element());
+        if (node) {
+            auto parent = engine::makeRef<engine::Node>();
+            parent->addChild(node.get());
+        }
+    }
+    engine::AnimationCache::instance().clear();
+    engine::ReleasePool::current().drain();
+    return 0;
+}
