@@ -37,24 +37,26 @@ std::string screenDescription() {
                       "<children>";
     char buffer[512];
     for (int p = 0; p < kPanels; ++p) {
-        std::snprintf(buffer, sizeof buffer,
-                      R"(<node type="node" name="panel%d" pos="%dx%d" scale="0.9" cascadeopacity="yes"><children>)",
-                      p, 40 + p * 45, 600 - p * 20);
+        std::snprintf(
+            buffer, sizeof buffer,
+            R"(<node type="node" name="panel%d" pos="%dx%d" scale="0.9" cascadeopacity="yes"><children>)", p,
+            40 + p * 45, 600 - p * 20);
         xml += buffer;
         for (int r = 0; r < kRows; ++r) {
-            std::snprintf(buffer, sizeof buffer, R"(<node type="node" name="row%d" y="%d" z="%d"><children>)", r,
-                          -r * 40, r);
+            std::snprintf(buffer, sizeof buffer, R"(<node type="node" name="row%d" y="%d" z="%d"><children>)",
+                          r, -r * 40, r);
             xml += buffer;
             for (int c = 0; c < kCells; ++c) {
                 if (c % 4 == 3) {
                     std::snprintf(buffer, sizeof buffer,
-                                  R"(<node type="node" name="slot%d" x="%d" tag="%d" visible="yes"/>)", c, c * 36,
-                                  c);
+                                  R"(<node type="node" name="slot%d" x="%d" tag="%d" visible="yes"/>)", c,
+                                  c * 36, c);
                 } else {
-                    std::snprintf(buffer, sizeof buffer,
-                                  R"(<node type="sprite" name="cell%d" image="%s" pos="%dx0" color="##tint##" )"
-                                  R"(opacity="##alpha##" rotation="%d" scale="0.5" center="0.5x0.5" tag="%d"/>)",
-                                  c, kImages[c % 5], c * 36, c * 15, c);
+                    std::snprintf(
+                        buffer, sizeof buffer,
+                        R"(<node type="sprite" name="cell%d" image="%s" pos="%dx0" color="##tint##" )"
+                        R"(opacity="##alpha##" rotation="%d" scale="0.5" center="0.5x0.5" tag="%d"/>)",
+                        c, kImages[c % 5], c * 36, c * 15, c);
                 }
                 xml += buffer;
             }

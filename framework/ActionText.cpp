@@ -6,12 +6,18 @@
 #include "app/conversions.h"
 #include "engine/scene/Label.h"
 
-ActionText* ActionText::create(float duration, float to, bool integer, std::string prefix, std::string suffix) {
-    return engine::createAutoreleased<ActionText>(duration, to, integer, std::move(prefix), std::move(suffix));
+ActionText* ActionText::create(float duration, float to, bool integer, std::string prefix,
+                               std::string suffix) {
+    return engine::createAutoreleased<ActionText>(duration, to, integer, std::move(prefix),
+                                                  std::move(suffix));
 }
 
 ActionText::ActionText(float duration, float to, bool integer, std::string prefix, std::string suffix)
-    : ActionInterval(duration), to_(to), integer_(integer), prefix_(std::move(prefix)), suffix_(std::move(suffix)) {}
+    : ActionInterval(duration),
+      to_(to),
+      integer_(integer),
+      prefix_(std::move(prefix)),
+      suffix_(std::move(suffix)) {}
 
 ActionText* ActionText::clone() const {
     return create(getDuration(), to_, integer_, prefix_, suffix_);

@@ -25,7 +25,8 @@ IntrusivePtr<engine::Ref> Factory::build(std::string_view name) const {
 void Factory::onCreate() {
     book<engine::Node>("node");
     book<engine::Sprite>("sprite");
-    auto label = make_intrusive<FunctionObject>([] { return engine::Label::createWithSystemFont("", "Arial", 27); });
+    auto label =
+        make_intrusive<FunctionObject>([] { return engine::Label::createWithSystemFont("", "Arial", 27); });
     book("bmlabel", label);
     book("label", label);
     book<engine::Menu>("menu");

@@ -16,8 +16,9 @@ public:
 
     virtual engine::Node* getItemByName(const std::string& name) = 0;
     // Adds a button with these images, font and text and an empty callback; null if none was made.
-    virtual engine::Node* push(const std::string& imageN, const std::string& imageS, const std::string& imageD,
-                               const std::string& font, const std::string& text) = 0;
+    virtual engine::Node* push(const std::string& imageN, const std::string& imageS,
+                               const std::string& imageD, const std::string& font,
+                               const std::string& text) = 0;
     virtual int getAlignedColumns() const = 0;
     virtual void align(int columns) = 0;
     // Where children that must not be clipped go.

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
-#include <cstring>
 #include <deque>
 
 #include "app/ParamCollection.h"
@@ -74,7 +73,8 @@ private:
 class Description {
 public:
     explicit Description(std::string_view path) : text_(engine::FileUtils::shared().readText(path)) {
-        if (!text_.empty() && document_.load_buffer_inplace(text_.data(), text_.size())) root_ = document_.document_element();
+        if (!text_.empty() && document_.load_buffer_inplace(text_.data(), text_.size()))
+            root_ = document_.document_element();
     }
     pugi::xml_node root() const { return root_; }
 
@@ -138,7 +138,8 @@ NodeExt::Callback resolveCallback(const std::string& description) {
     auto& stack = directory();
     for (std::size_t i = stack.size(); i-- > 0;) {
         if (i >= stack.size()) continue;
-        if (NodeExt::Callback callback = stack[i].node->get_callback_by_description(description)) return callback;
+        if (NodeExt::Callback callback = stack[i].node->get_callback_by_description(description))
+            return callback;
     }
     return {};
 }
@@ -205,7 +206,8 @@ bool setText(Node* node, std::string_view raw, std::string_view value) {
 // Ball images of a slider are set as a triple; the two not named keep what they show.
 bool setSliderBall(engine::Slider* slider, int slot, engine::SpriteFrame* frame) {
     if (!frame) return true;
-    engine::SpriteFrame* frames[3] = {frameOf(slider->getBallSprite()), frameOf(slider->getBallPressedSprite()),
+    engine::SpriteFrame* frames[3] = {frameOf(slider->getBallSprite()),
+                                      frameOf(slider->getBallPressedSprite()),
                                       frameOf(slider->getBallDisabledSprite())};
     frames[slot] = frame;
     // The sprites that show the old frames go away inside the call; hold the frames over it.
@@ -251,7 +253,8 @@ bool setShader(Node* node, std::string_view value) {
                                      : name == "default" ? cache.find(engine::ShaderCache::kDefault)
                                                          : findCustomShader(name);
     if (!program) {
-        engine::Log::format("xmlLoader", "cannot create GL shader program by name or path: [%s]", name.c_str());
+        engine::Log::format("xmlLoader", "cannot create GL shader program by name or path: [%s]",
+                            name.c_str());
         return true;
     }
     node->setShaderProgram(program);
@@ -358,7 +361,8 @@ bool applyTable(Node* node, int id, std::string_view raw, std::string_view value
                 if (value == "repeat") s->setTextureRepeat(true);
             });
         case L::kTextureRect:
-            return onKind<engine::Sprite>(node, [&](engine::Sprite* s) { s->setTextureRect(strToRect(value)); });
+            return onKind<engine::Sprite>(node,
+                                          [&](engine::Sprite* s) { s->setTextureRect(strToRect(value)); });
         case L::kOpacity:
             node->setOpacity(toOpacity(strToInt(value)));
             return true;
@@ -366,7 +370,8 @@ bool applyTable(Node* node, int id, std::string_view raw, std::string_view value
             node->setColor(strToColor3B(value));
             return true;
         case L::kAnimation:
-            if (IntrusivePtr<engine::Action> action = ActionLanguage::parse(value)) node->runAction(action.get());
+            if (IntrusivePtr<engine::Action> action = ActionLanguage::parse(value))
+                node->runAction(action.get());
             return true;
         case L::kImageN:
         case L::kImageS:
@@ -382,7 +387,8 @@ bool applyTable(Node* node, int id, std::string_view raw, std::string_view value
             return onKind<IMenuItem>(node, [&](IMenuItem* i) { i->setTtfFontName(std::string(value)); });
         case L::kFontSize: {
             int size = strToInt(value);
-            if (onKind<engine::Label>(node, [&](engine::Label* l) { l->setSystemFontSize(float(size)); })) return true;
+            if (onKind<engine::Label>(node, [&](engine::Label* l) { l->setSystemFontSize(float(size)); }))
+                return true;
             return onKind<IMenuItem>(node, [&](IMenuItem* i) { i->setSystemFontSize(size); });
         }
         case L::kTextWidth:
@@ -396,7 +402,8 @@ bool applyTable(Node* node, int id, std::string_view raw, std::string_view value
         case L::kEnableShadow:
             return onKind<engine::Label>(node, [&](engine::Label* l) {
                 ParamCollection shadow(value);
-                l->enableShadow(strToColor4B(shadow.get("color", "000000FF")), strToSize(shadow.get("offset", "2x-2")),
+                l->enableShadow(strToColor4B(shadow.get("color", "000000FF")),
+                                strToSize(shadow.get("offset", "2x-2")),
                                 strToInt(shadow.get("blurradius", "0")));
             });
         case L::kDisableShadow:
@@ -404,7 +411,8 @@ bool applyTable(Node* node, int id, std::string_view raw, std::string_view value
         case L::kEnableOutline:
             return onKind<engine::Label>(node, [&](engine::Label* l) {
                 ParamCollection outline(value);
-                l->enableOutline(strToColor4B(outline.get("color", "000000FF")), strToInt(outline.get("width", "1")));
+                l->enableOutline(strToColor4B(outline.get("color", "000000FF")),
+                                 strToInt(outline.get("width", "1")));
             });
         case L::kDisableOutline:
             return onKind<engine::Label>(node, [](engine::Label* l) { l->disableOutline(); });
@@ -425,7 +433,8 @@ bool applyTable(Node* node, int id, std::string_view raw, std::string_view value
         case L::kCols:
             return onKind<IScrollMenu>(node, [&](IScrollMenu* m) { m->setAlignedColumns(strToInt(value)); });
         case L::kAlignStartPos:
-            return onKind<IScrollMenu>(node, [&](IScrollMenu* m) { m->setAlignedStartPosition(strToPoint(value)); });
+            return onKind<IScrollMenu>(
+                node, [&](IScrollMenu* m) { m->setAlignedStartPosition(strToPoint(value)); });
         case L::kGridSize:
             return onKind<IScrollMenu>(node, [&](IScrollMenu* m) { m->setGridSize(strToSize(value)); });
         case L::kScissorRect:
@@ -439,22 +448,28 @@ bool applyTable(Node* node, int id, std::string_view raw, std::string_view value
         case L::kAllowScrollByY:
             return onKind<IScrollMenu>(node, [&](IScrollMenu* m) { m->setAllowScrollByY(strToBool(value)); });
         case L::kMouseScrollEnabled:
-            return onKind<IScrollMenu>(node, [&](IScrollMenu* m) { m->setMouseScrollEnabled(strToBool(value)); });
+            return onKind<IScrollMenu>(node,
+                                       [&](IScrollMenu* m) { m->setMouseScrollEnabled(strToBool(value)); });
         case L::kMouseScrollSpeed:
-            return onKind<IScrollMenu>(node, [&](IScrollMenu* m) { m->setMouseScrollSpeed(strToFloat(value)); });
+            return onKind<IScrollMenu>(node,
+                                       [&](IScrollMenu* m) { m->setMouseScrollSpeed(strToFloat(value)); });
         case L::kProgressType:
             return onKind<engine::ProgressTimer>(node, [&](engine::ProgressTimer* p) {
-                p->setType(value == "radial" ? engine::ProgressTimer::Type::Radial : engine::ProgressTimer::Type::Bar);
+                p->setType(value == "radial" ? engine::ProgressTimer::Type::Radial
+                                             : engine::ProgressTimer::Type::Bar);
             });
         case L::kPercent:
-            if (onKind<engine::ProgressTimer>(node, [&](engine::ProgressTimer* p) { p->setPercentage(strToFloat(value)); }))
+            if (onKind<engine::ProgressTimer>(
+                    node, [&](engine::ProgressTimer* p) { p->setPercentage(strToFloat(value)); }))
                 return true;
-            return onKind<engine::Slider>(node, [&](engine::Slider* s) { s->setPercent(truncateToInt(strToFloat(value))); });
+            return onKind<engine::Slider>(
+                node, [&](engine::Slider* s) { s->setPercent(truncateToInt(strToFloat(value))); });
         case L::kMidpoint:
-            return onKind<engine::ProgressTimer>(node, [&](engine::ProgressTimer* p) { p->setMidpoint(strToPoint(value)); });
+            return onKind<engine::ProgressTimer>(
+                node, [&](engine::ProgressTimer* p) { p->setMidpoint(strToPoint(value)); });
         case L::kBarChangeRate:
-            return onKind<engine::ProgressTimer>(node,
-                                                 [&](engine::ProgressTimer* p) { p->setBarChangeRate(strToPoint(value)); });
+            return onKind<engine::ProgressTimer>(
+                node, [&](engine::ProgressTimer* p) { p->setBarChangeRate(strToPoint(value)); });
         case L::kUseBlur:
             // Only a blur layer takes it, and no node kind the loader knows is one.
             return false;
@@ -495,7 +510,6 @@ bool treeTooDeep(pugi::xml_node element, const Nesting& tree) {
     return true;
 }
 
-
 // The steps of applying a description to a node, with the element's own attributes already found.
 void applyElement(Node* node, pugi::xml_node element, int depth, LoaderAttributes& own) {
     IntrusivePtr<Node> hold(node);
@@ -506,7 +520,8 @@ void applyElement(Node* node, pugi::xml_node element, int depth, LoaderAttribute
     auto* ext = dynamic_cast<NodeExt*>(node);
     if (ext) xmlLoader::bookDirectory(ext);
     PropertyRegistry& properties = PropertyRegistry::shared();
-    for (pugi::xml_attribute attribute = element.first_attribute(); attribute; attribute = attribute.next_attribute()) {
+    for (pugi::xml_attribute attribute = element.first_attribute(); attribute;
+         attribute = attribute.next_attribute()) {
         const char* name = attribute.name();
         if (is(name, "template")) continue;
         applyNamed(node, ext, name, properties.idOf(name), attribute.value());

@@ -94,9 +94,11 @@ public:
     static constexpr int kMaxTreeDepth = 128;
 
     // Null when the file is missing or malformed, or its type is unknown.
-    static IntrusivePtr<engine::Node> load_node(std::string_view path, std::string_view type = {}, int depth = 0);
+    static IntrusivePtr<engine::Node> load_node(std::string_view path, std::string_view type = {},
+                                                int depth = 0);
     // A non-empty type overrides the element's `type`.
-    static IntrusivePtr<engine::Node> load_node(pugi::xml_node element, std::string_view type = {}, int depth = 0);
+    static IntrusivePtr<engine::Node> load_node(pugi::xml_node element, std::string_view type = {},
+                                                int depth = 0);
     // Null as well when the node is not a T.
     template <class T>
     static IntrusivePtr<T> load_node(std::string_view path) {
@@ -109,7 +111,8 @@ public:
     static void load(engine::Node* node, pugi::xml_node element, int depth = 0);
 
     // The child an element describes: found by `path` or `name`, else built.
-    static IntrusivePtr<engine::Node> getorbuild_node(engine::Node* parent, pugi::xml_node element, int depth);
+    static IntrusivePtr<engine::Node> getorbuild_node(engine::Node* parent, pugi::xml_node element,
+                                                      int depth);
     static void load_children(engine::Node* parent, pugi::xml_node element, int depth);
     // Scroll menus only; other nodes ignore these lists.
     static void load_nonscissor_children(engine::Node* menu, pugi::xml_node element, int depth);

@@ -5,6 +5,7 @@
 #include <string>
 #include <typeinfo>
 
+#include "FrameworkFixture.h"
 #include "engine/actions/Animate.h"
 #include "engine/actions/AnimationCache.h"
 #include "engine/actions/CurveEase.h"
@@ -24,7 +25,6 @@
 #include "framework/ActionLanguage.h"
 #include "framework/ActionText.h"
 #include "framework/xmlLoader.h"
-#include "FrameworkFixture.h"
 
 namespace {
 
@@ -136,8 +136,14 @@ TEST_F(ActionLanguageTest, ArgumentsReachTheActionInOrder) {
         std::function<void(const Node&)> check;
     };
     const Case cases[] = {
-        {"MoveTo[0.5,10,-20]", [](const Node& n) { EXPECT_EQ(n.getPosition(), (engine::Vec2{10, -20})); }},
-        {"MoveBy[0.5,3,4]", [](const Node& n) { EXPECT_EQ(n.getPosition(), (engine::Vec2{3, 4})); }},
+        {"MoveTo[0.5,10,-20]",
+         [](const Node& n) {
+             EXPECT_EQ(n.getPosition(), (engine::Vec2{10, -20}));
+         }},
+        {"MoveBy[0.5,3,4]",
+         [](const Node& n) {
+             EXPECT_EQ(n.getPosition(), (engine::Vec2{3, 4}));
+         }},
         {"ScaleTo[0.5,2,3]",
          [](const Node& n) {
              EXPECT_FLOAT_EQ(n.getScaleX(), 2);
@@ -156,19 +162,37 @@ TEST_F(ActionLanguageTest, ArgumentsReachTheActionInOrder) {
         {"SkewBy[0.5,5,-5]", [](const Node& n) { EXPECT_FLOAT_EQ(n.getSkewY(), -5); }},
         {"RotateTo[0.5,45]", [](const Node& n) { EXPECT_FLOAT_EQ(n.getRotation(), 45); }},
         {"RotateBy[0.5,-30]", [](const Node& n) { EXPECT_FLOAT_EQ(n.getRotation(), -30); }},
-        {"JumpTo[0.5,40,50,30,2]", [](const Node& n) { EXPECT_EQ(n.getPosition(), (engine::Vec2{40, 50})); }},
-        {"JumpBy[0.5,-4,5,30,1]", [](const Node& n) { EXPECT_EQ(n.getPosition(), (engine::Vec2{-4, 5})); }},
+        {"JumpTo[0.5,40,50,30,2]",
+         [](const Node& n) {
+             EXPECT_EQ(n.getPosition(), (engine::Vec2{40, 50}));
+         }},
+        {"JumpBy[0.5,-4,5,30,1]",
+         [](const Node& n) {
+             EXPECT_EQ(n.getPosition(), (engine::Vec2{-4, 5}));
+         }},
         {"FadeTo[0.5,128]", [](const Node& n) { EXPECT_EQ(n.getOpacity(), 128); }},
         {"FadeTo[0.5,999]", [](const Node& n) { EXPECT_EQ(n.getOpacity(), 255); }},
         {"FadeOut[0.5]", [](const Node& n) { EXPECT_EQ(n.getOpacity(), 0); }},
         {"Sequence[FadeOut[0.2],FadeIn[0.2]]", [](const Node& n) { EXPECT_EQ(n.getOpacity(), 255); }},
-        {"TintTo[0.5,10,20,30]", [](const Node& n) { EXPECT_EQ(n.getColor(), (engine::Color3B{10, 20, 30})); }},
-        {"TintBy[0.5,-55,0,-255]", [](const Node& n) { EXPECT_EQ(n.getColor(), (engine::Color3B{200, 255, 0})); }},
+        {"TintTo[0.5,10,20,30]",
+         [](const Node& n) {
+             EXPECT_EQ(n.getColor(), (engine::Color3B{10, 20, 30}));
+         }},
+        {"TintBy[0.5,-55,0,-255]",
+         [](const Node& n) {
+             EXPECT_EQ(n.getColor(), (engine::Color3B{200, 255, 0}));
+         }},
         {"Hide[]", [](const Node& n) { EXPECT_FALSE(n.isVisible()); }},
         {"Sequence[Hide[],Show[]]", [](const Node& n) { EXPECT_TRUE(n.isVisible()); }},
         {"Repeat[MoveBy[0.1,1,0],3]", [](const Node& n) { EXPECT_FLOAT_EQ(n.getPositionX(), 3); }},
-        {"EaseInOut[MoveTo[0.5,8,8],2]", [](const Node& n) { EXPECT_EQ(n.getPosition(), (engine::Vec2{8, 8})); }},
-        {"BackOut[MoveTo[0.5,8,8]]", [](const Node& n) { EXPECT_EQ(n.getPosition(), (engine::Vec2{8, 8})); }},
+        {"EaseInOut[MoveTo[0.5,8,8],2]",
+         [](const Node& n) {
+             EXPECT_EQ(n.getPosition(), (engine::Vec2{8, 8}));
+         }},
+        {"BackOut[MoveTo[0.5,8,8]]",
+         [](const Node& n) {
+             EXPECT_EQ(n.getPosition(), (engine::Vec2{8, 8}));
+         }},
         {"Spawn[MoveTo[0.5,1,2],RotateTo[0.3,90]]",
          [](const Node& n) {
              EXPECT_EQ(n.getPosition(), (engine::Vec2{1, 2}));
@@ -276,7 +300,8 @@ TEST_F(ActionLanguageTest, FrameDescriptionsListTheirFrames) {
         {"[folder:units/]", {}},
         {"[nothing]", {}},
     };
-    for (const Case& c : cases) EXPECT_EQ(ActionLanguage::frameNames(c.description), c.names) << c.description;
+    for (const Case& c : cases)
+        EXPECT_EQ(ActionLanguage::frameNames(c.description), c.names) << c.description;
 }
 
 TEST_F(ActionLanguageTest, AnimatePlaysTheFramesThatExistEachForItsShare) {
@@ -286,8 +311,10 @@ TEST_F(ActionLanguageTest, AnimatePlaysTheFramesThatExistEachForItsShare) {
     ASSERT_NE(animate, nullptr);
     engine::Animation* animation = animate->getAnimation();
     ASSERT_EQ(animation->getFrames().size(), 3u);
-    EXPECT_EQ(animation->getFrames()[0].get(), engine::SpriteFrameCache::shared().getSpriteFrameByName("a09.png"));
-    EXPECT_EQ(animation->getFrames()[2].get(), engine::SpriteFrameCache::shared().getSpriteFrameByName("a11.png"));
+    EXPECT_EQ(animation->getFrames()[0].get(),
+              engine::SpriteFrameCache::shared().getSpriteFrameByName("a09.png"));
+    EXPECT_EQ(animation->getFrames()[2].get(),
+              engine::SpriteFrameCache::shared().getSpriteFrameByName("a11.png"));
     EXPECT_FLOAT_EQ(animation->getDelayPerUnit(), 1.f / 3);
     EXPECT_EQ(animation->getLoops(), 1u);
 
@@ -309,7 +336,8 @@ TEST_F(ActionLanguageTest, AnimationsAreCachedByTheirFrameDescription) {
     EXPECT_FLOAT_EQ(b->getAnimation()->getDelayPerUnit(), 0.5f) << "the first description's delay stays";
     EXPECT_FLOAT_EQ(b->getDuration(), 1);
     EXPECT_NE(a->getAnimation(), b->getAnimation()) << "each plays its own copy";
-    EXPECT_EQ(engine::AnimationCache::instance().getAnimation("[frames:b1.png,b2.png]")->getFrames().size(), 2u);
+    EXPECT_EQ(engine::AnimationCache::instance().getAnimation("[frames:b1.png,b2.png]")->getFrames().size(),
+              2u);
 }
 
 TEST_F(ActionLanguageTest, FramesFallBackToWholeImagesAndNoFrameGivesNull) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "FrameworkFixture.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Menu.h"
@@ -8,7 +9,6 @@
 #include "engine/scene/Slider.h"
 #include "engine/scene/Sprite.h"
 #include "framework/Factory.h"
-#include "FrameworkFixture.h"
 
 namespace {
 

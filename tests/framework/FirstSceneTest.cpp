@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
+#include "FrameworkFixture.h"
 #include "app/node_helpers.h"
 #include "engine/actions/RepeatForever.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/MenuItemSprite.h"
 #include "framework/xmlLoader.h"
-#include "FrameworkFixture.h"
 
 namespace {
 
@@ -37,5 +37,4 @@ TEST_F(FirstSceneTest, BuildsWithoutComplaint) {
 
     auto pulse = xmlLoader::load_action_from_file("ini/actions/pulse.xml");
     EXPECT_TRUE(dynamic_cast<engine::RepeatForever*>(pulse.get()));
-
 }

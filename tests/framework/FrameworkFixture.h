@@ -28,7 +28,8 @@ class FrameworkTest : public testing::Test {
 protected:
     void SetUp() override {
         engine::Director::instance().reset();
-        engine::Director::instance().setView(engine::makeRef<engine::HeadlessView>(engine::Size{960, 640}).get());
+        engine::Director::instance().setView(
+            engine::makeRef<engine::HeadlessView>(engine::Size{960, 640}).get());
         engine::Director::instance().setDesignResolutionSize(960, 640);
         searchPaths_ = engine::FileUtils::shared().searchPaths();
         engine::FileUtils::shared().setSearchPaths({"", dir_.path()});

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "FrameworkFixture.h"
+#include "TestKinds.h"
 #include "app/node_helpers.h"
 #include "engine/platform/EglOffscreenView.h"
 #include "engine/render/ShaderCache.h"
@@ -10,8 +12,6 @@
 #include "engine/scene/Sprite.h"
 #include "framework/xmlLoader.h"
 #include "support/GpuTest.h"
-#include "FrameworkFixture.h"
-#include "TestKinds.h"
 
 namespace {
 
@@ -109,9 +109,12 @@ TEST_F(PropertyTableTest, EveryRowReachesTheNode) {
     EXPECT_FALSE(slider->isEnabled());
 
     auto* item = find<engine::MenuItemSprite>("menu/item");
-    EXPECT_EQ(static_cast<engine::Sprite*>(item->getNormalImage())->getSpriteFrame(), frame("button_normal.png"));
-    EXPECT_EQ(static_cast<engine::Sprite*>(item->getSelectedImage())->getSpriteFrame(), frame("button_selected.png"));
-    EXPECT_EQ(static_cast<engine::Sprite*>(item->getDisabledImage())->getSpriteFrame(), frame("button_disabled.png"));
+    EXPECT_EQ(static_cast<engine::Sprite*>(item->getNormalImage())->getSpriteFrame(),
+              frame("button_normal.png"));
+    EXPECT_EQ(static_cast<engine::Sprite*>(item->getSelectedImage())->getSpriteFrame(),
+              frame("button_selected.png"));
+    EXPECT_EQ(static_cast<engine::Sprite*>(item->getDisabledImage())->getSpriteFrame(),
+              frame("button_disabled.png"));
     EXPECT_FALSE(item->isEnabled());
     item->setEnabled(true);
     item->activate();
@@ -166,7 +169,8 @@ TEST_F(PropertyTableTest, EveryRowReachesTheNode) {
     EXPECT_TRUE(scroll->mouseScroll);
     EXPECT_FLOAT_EQ(scroll->mouseSpeed, 12.5f);
 
-    EXPECT_EQ(logged("not dispathed"), 1) << "only the root's own \"knows\" is outside the table: " << lines_.front();
+    EXPECT_EQ(logged("not dispathed"), 1)
+        << "only the root's own \"knows\" is outside the table: " << lines_.front();
 }
 
 TEST_F(PropertyTableTest, TheDescriptionShowsOnScreen) {

@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "FrameworkFixture.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/MenuItemImage.h"
@@ -14,7 +15,6 @@
 #include "framework/NodeExt.h"
 #include "framework/SourceStringHolder.h"
 #include "framework/xmlLoader.h"
-#include "FrameworkFixture.h"
 
 // An extended node that records what the loader hands it.
 class RecordingExt : public engine::Node, public NodeExt {

@@ -3,14 +3,14 @@
 
 #include <string>
 
+#include "FrameworkFixture.h"
+#include "TestKinds.h"
 #include "app/ParamCollection.h"
 #include "app/node_helpers.h"
 #include "engine/actions/FadeTo.h"
 #include "engine/scene/Menu.h"
 #include "engine/scene/Sprite.h"
 #include "framework/xmlLoader.h"
-#include "FrameworkFixture.h"
-#include "TestKinds.h"
 
 namespace {
 
@@ -69,7 +69,8 @@ TEST_F(XmlLoaderTest, ChildrenFoundByNameOrPathAreChangedNotDuplicated) {
                               </children>
                             </node>)");
     ASSERT_TRUE(node);
-    ASSERT_EQ(node->getChildrenCount(), 2u) << "title once, behind; the unknown kind and the other element skipped";
+    ASSERT_EQ(node->getChildrenCount(), 2u)
+        << "title once, behind; the unknown kind and the other element skipped";
     auto* title = child<engine::Sprite>(node.get(), "title");
     ASSERT_NE(title, nullptr) << "still the template's sprite";
     EXPECT_EQ(title->getPosition(), (engine::Vec2{5, 6}));
@@ -92,13 +93,15 @@ TEST_F(XmlLoaderTest, AChildsTemplateIsAppliedOnceBeforeItsAttributes) {
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(first->getTag(), 4);
     EXPECT_EQ(first->getChildrenCount(), 1u);
-    EXPECT_EQ(node->getChildByName("second")->getChildrenCount(), 1u) << "a found child takes the template once";
+    EXPECT_EQ(node->getChildByName("second")->getChildrenCount(), 1u)
+        << "a found child takes the template once";
     EXPECT_EQ(node->getChildrenCount(), 2u);
 }
 
 TEST_F(XmlLoaderTest, MacrosAreGlobalAndTheLaterDefinitionWins) {
     loadText("red.xml", R"(<node type="node" macroses="tint:FF0000,side:left"/>)");
-    loadText("green.xml", R"(<node type="node"><macroses><macros name="tint" value="00FF00"/></macroses></node>)");
+    loadText("green.xml",
+             R"(<node type="node"><macroses><macros name="tint" value="00FF00"/></macroses></node>)");
     auto node = loadText("user.xml", R"(<node type="node" color="##tint##" name="##side##_##unset##"/>)");
     ASSERT_TRUE(node);
     EXPECT_EQ(node->getColor(), (engine::Color3B{0, 255, 0}));
@@ -159,7 +162,8 @@ TEST_F(XmlLoaderTest, ItemsAndUnclippedChildrenFillOnlyScrollMenus) {
                          </node>)");
     auto* menu = dynamic_cast<ScrollMenuStandIn*>(node.get());
     ASSERT_NE(menu, nullptr);
-    EXPECT_EQ(menu->pushed, (std::vector<std::string>{"a.png|b.png|", "c.png||"})) << "the second play is found";
+    EXPECT_EQ(menu->pushed, (std::vector<std::string>{"a.png|b.png|", "c.png||"}))
+        << "the second play is found";
     ASSERT_EQ(menu->items.size(), 2u);
     auto* play = static_cast<TextButton*>(menu->items[0]);
     EXPECT_EQ(play->text, "Go what");
@@ -181,7 +185,8 @@ TEST_F(XmlLoaderTest, SelfReferringTemplatesGiveNullAndLogOnce) {
     EXPECT_FALSE(xmlLoader::load_node("ping.xml"));
 
     // A child whose template holds the parent again: the nesting of files ends it too.
-    write("outer.xml", R"(<node type="node"><children><node template="outer.xml" name="again"/></children></node>)");
+    write("outer.xml",
+          R"(<node type="node"><children><node template="outer.xml" name="again"/></children></node>)");
     auto outer = xmlLoader::load_node("outer.xml");
     ASSERT_TRUE(outer);
     int depth = 0;
@@ -228,7 +233,8 @@ TEST_F(XmlLoaderTest, UnknownPropertiesAndElementsAreLoggedOncePerMessage) {
 TEST_F(XmlLoaderTest, ExtendedNodesGetTheirHooks) {
     Macros::set("hp_base", "120");
     Macros::set("m", "expanded");
-    auto node = loadText("ext.xml", R"(<node type="recording" name="ext" pos="mine" x="7" custom="##m##" tag="##m##" odd="v">
+    auto node = loadText(
+        "ext.xml", R"(<node type="recording" name="ext" pos="mine" x="7" custom="##m##" tag="##m##" odd="v">
                            <paramcollection><speed>10</speed><param name="hp" value="##hp_base##"/></paramcollection>
                            <actions><action name="fade" value="FadeOut[1]"/><action name="fade" value="FadeTo[1,9]"/></actions>
                            <events><event name="go"/></events>
@@ -240,7 +246,8 @@ TEST_F(XmlLoaderTest, ExtendedNodesGetTheirHooks) {
     EXPECT_THAT(ext->byId, testing::Contains(std::pair<int, std::string>{xmlLoader::kPos, "mine"}));
     EXPECT_THAT(ext->byId, testing::Contains(std::pair<int, std::string>{xmlLoader::kTag, "expanded"}))
         << "expanded for the id hook";
-    EXPECT_EQ(ext->byName, (std::vector<std::pair<std::string, std::string>>{{"custom", "##m##"}, {"odd", "v"}}))
+    EXPECT_EQ(ext->byName,
+              (std::vector<std::pair<std::string, std::string>>{{"custom", "##m##"}, {"odd", "v"}}))
         << "only what the table left, as written";
     EXPECT_EQ(logged("property with name[0] not dispathed node by name[ext]"), 1);
     EXPECT_EQ(ext->params.get("speed"), "10");
@@ -266,7 +273,8 @@ TEST_F(XmlLoaderTest, OnlyLoadsStartedAtDepthZeroSendTheLoadedNotification) {
     ASSERT_TRUE(node);
     EXPECT_EQ(static_cast<RecordingExt*>(node.get())->loaded, 1);
     EXPECT_EQ(child<RecordingExt>(node.get(), "plain")->loaded, 0) << "children hear it from their parent";
-    EXPECT_EQ(child<RecordingExt>(node.get(), "templated")->loaded, 1) << "a child template is a load of its own";
+    EXPECT_EQ(child<RecordingExt>(node.get(), "templated")->loaded, 1)
+        << "a child template is a load of its own";
     auto nested = xmlLoader::load_node("ext_base.xml", "", 1);
     EXPECT_EQ(static_cast<RecordingExt*>(nested.get())->loaded, 0);
 }
