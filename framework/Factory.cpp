@@ -1,6 +1,5 @@
 #include "framework/Factory.h"
 
-#include "engine/scene/Label.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Menu.h"
 #include "engine/scene/MenuItemImage.h"
@@ -8,6 +7,19 @@
 #include "engine/scene/ProgressTimer.h"
 #include "engine/scene/Slider.h"
 #include "engine/scene/Sprite.h"
+#include "framework/EventAction.h"
+#include "framework/EventCreateNode.h"
+#include "framework/EventCutscene.h"
+#include "framework/EventPlaySound.h"
+#include "framework/EventPlaySoundRandom.h"
+#include "framework/EventRunEvent.h"
+#include "framework/EventSetProperty.h"
+#include "framework/LayerExt.h"
+#include "framework/MenuExt.h"
+#include "framework/NodeExt_.h"
+#include "framework/NodeParameters.h"
+#include "framework/SpriteExt.h"
+#include "framework/Text.h"
 
 void Factory::book(std::string name, IntrusivePtr<IObject> creator) {
     creators_.insert_or_assign(std::move(name), std::move(creator));
@@ -19,19 +31,33 @@ IntrusivePtr<engine::Ref> Factory::build(std::string_view name) const {
     return found->second->build();
 }
 
-// The framework's own type names, in the order of the framework's type table. The text node,
-// button and slider names are held by the engine's label, image item and slider, which the
-// framework's classes of those names extend, so descriptions can use them from the start.
+// The framework's own type names, in the order of the framework's type table. The button and
+// slider names are held by the engine's image item and slider, which the framework's classes of
+// those names extend, so descriptions can use them from the start.
 void Factory::onCreate() {
     book<engine::Node>("node");
     book<engine::Sprite>("sprite");
-    auto label =
-        make_intrusive<FunctionObject>([] { return engine::Label::createWithSystemFont("", "Arial", 27); });
-    book("bmlabel", label);
-    book("label", label);
+    book<Text>("bmlabel");
+    book<Text>("label");
     book<engine::Menu>("menu");
     book("menuitem", make_intrusive<FunctionObject>([] { return engine::MenuItemImage::create(nullptr); }));
     book<engine::Layer>("layer");
     book<engine::ProgressTimer, ObjectPointer>("progresstimer");
     book("slider", make_intrusive<FunctionObject>([] { return engine::Slider::create(); }));
+    book<LayerExt>("layerext");
+    book<NodeExt_>("nodeext");
+    book<SpriteExt>("spriteext");
+    book<MenuExt>("menuext");
+    book<NodeParameters>("nodeparameters");
+
+    book<EventAction>("action");
+    book<EventRunAction>("runaction");
+    book<EventRunEvent>("runevent");
+    book<EventStopAction>("stopaction");
+    book<EventStopAllAction>("stopallaction");
+    book<EventSetProperty>("setproperty");
+    book<EventPlaySound>("playsound");
+    book<EventPlaySoundRandom>("playsound_random");
+    book<EventCreateNode>("createnode");
+    book<EventCutscene>("cutscene");
 }

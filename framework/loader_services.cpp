@@ -1,17 +1,33 @@
 #include "framework/loader_services.h"
 
+#include "app/ImageManager.h"
+#include "app/Language.h"
+#include "engine/core/Log.h"
 #include "engine/render/ShaderCache.h"
 #include "engine/resources/FileUtils.h"
 #include "engine/resources/SpriteFrame.h"
 #include "engine/resources/SpriteFrameCache.h"
 #include "engine/resources/TextureCache.h"
+#include "engine/scene/Sprite.h"
 
-// Until the language packs are read, a text shows as written.
+namespace {
+UrlOpener& urlOpener() {
+    static UrlOpener opener;
+    return opener;
+}
+MessageBox& messageBox() {
+    static MessageBox box;
+    return box;
+}
+}  // namespace
+
 std::string translateText(std::string_view text) {
-    return std::string(text);
+    return Language::shared().string(text);
 }
 
+// The game's atlases by alias first, then frames put straight into the engine's cache.
 engine::SpriteFrame* findSpriteFrame(const std::string& name) {
+    if (engine::SpriteFrame* frame = ImageManager::shared().spriteFrame(name)) return frame;
     return engine::SpriteFrameCache::shared().getSpriteFrameByName(name);
 }
 
@@ -27,4 +43,31 @@ engine::RefPtr<engine::SpriteFrame> loadImageFrame(const std::string& name) {
 
 engine::ShaderProgram* findCustomShader(const std::string& nameOrPath) {
     return engine::ShaderCache::shared().getOrLoad(nameOrPath);
+}
+
+engine::Sprite* createImageSprite(const std::string& name) {
+    engine::RefPtr<engine::SpriteFrame> frame = loadImageFrame(name);
+    return frame ? engine::Sprite::createWithSpriteFrame(frame.get()) : nullptr;
+}
+
+void setUrlOpener(UrlOpener opener) {
+    urlOpener() = std::move(opener);
+}
+
+void setMessageBox(MessageBox box) {
+    messageBox() = std::move(box);
+}
+
+void openUrl(const std::string& url) {
+    if (urlOpener())
+        urlOpener()(url);
+    else
+        engine::Log::format("platform", "open url: %s", url.c_str());
+}
+
+void showMessageBox(const std::string& text, const std::string& title) {
+    if (messageBox())
+        messageBox()(text, title);
+    else
+        engine::Log::format(title.c_str(), "%s", text.c_str());
 }

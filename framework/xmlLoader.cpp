@@ -18,6 +18,7 @@
 #include "engine/scene/Slider.h"
 #include "engine/scene/Sprite.h"
 #include "framework/ActionLanguage.h"
+#include "framework/EventBase.h"
 #include "framework/Factory.h"
 #include "framework/IMenuItem.h"
 #include "framework/IScrollMenu.h"
@@ -704,8 +705,14 @@ IntrusivePtr<engine::Action> xmlLoader::load_action_from_file(std::string_view p
     return description.root() ? load_action(description.root()) : nullptr;
 }
 
-IntrusivePtr<engine::Ref> xmlLoader::load_event(pugi::xml_node) {
-    return nullptr;
+IntrusivePtr<EventBase> xmlLoader::load_event(pugi::xml_node element) {
+    IntrusivePtr<EventBase> event = EventBase::create(element.name());
+    if (!event) return nullptr;
+    for (pugi::xml_attribute attribute : element.attributes())
+        event->setParam(attribute.name(), Macros::parse(attribute.value()));
+    for (pugi::xml_node child : element.children())
+        if (child.type() == pugi::node_element) event->loadXmlEntity(child.name(), child);
+    return event;
 }
 
 void xmlLoader::setProperty(Node* node, std::string_view name, std::string_view value) {

@@ -10,6 +10,7 @@
 #include "engine/actions/Action.h"
 #include "engine/scene/Node.h"
 
+class EventBase;
 class NodeExt;
 class ParamCollection;
 
@@ -130,8 +131,10 @@ public:
     // The `value` attribute of the file's root element.
     static IntrusivePtr<engine::Action> load_action_from_file(std::string_view path);
 
-    // One event of an event list. Events are not part of the framework yet: always null.
-    static IntrusivePtr<engine::Ref> load_event(pugi::xml_node element);
+    // One event of an event list: the element name is its type, each attribute (macro-expanded)
+    // a parameter in document order, each child element offered to the event. Null for an
+    // unknown type.
+    static IntrusivePtr<EventBase> load_event(pugi::xml_node element);
 
     static void setProperty(engine::Node* node, std::string_view name, std::string_view value);
     // True when the property was handled.

@@ -123,6 +123,9 @@ void ActionManager::removeAllActionsFromTarget(Node* target) {
         if (slot.action) taken.push_back(std::move(slot.action));
     retire(*bucket);
     for (auto& action : taken) action->stop();
+    // One of them may be the action being stepped (a sequence ending in a removal with clean-up).
+    if (updating_)
+        for (auto& action : taken) graveyard_.push_back(std::move(action));
 }
 
 void ActionManager::dropTarget(Node* target) {

@@ -146,7 +146,8 @@ TEST_F(PropertyTableTest, EveryRowReachesTheNode) {
     EXPECT_EQ(style.glowColor, (engine::Color4B{255, 255, 0, 255}));
     auto* bitmap = find<engine::Label>("bitmap");
     EXPECT_EQ(bitmap->getKind(), engine::Label::Kind::BitmapFont);
-    EXPECT_FLOAT_EQ(bitmap->getFontSize(), 16);
+    // A font size leaves a bitmap font at the size it was drawn at.
+    EXPECT_FLOAT_EQ(bitmap->getFontSize(), 32);
     EXPECT_EQ(bitmap->getHorizontalAlignment(), engine::TextHAlign::Right);
     auto* system = find<engine::Label>("system");
     EXPECT_EQ(system->getKind(), engine::Label::Kind::SystemFont);

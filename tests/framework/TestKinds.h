@@ -19,6 +19,7 @@
 // An extended node that records what the loader hands it.
 class RecordingExt : public engine::Node, public NodeExt {
 public:
+    bool init() override { return engine::Node::init() && NodeExt::init(); }
     engine::Node* as_node_pointer() override { return this; }
     Callback get_callback_by_description(const std::string& description) override {
         if (knownCallbacks.find("," + description + ",") == std::string::npos) return {};

@@ -159,6 +159,18 @@ TEST_F(CompositionTest, RemovingTheTargetMidSequenceEndsItSafely) {
     EXPECT_EQ(Director::instance().getActionManager().getNumberOfRunningActions(), 0u);
 }
 
+// Held elsewhere, the target outlives its removal, and the clean-up stops the very sequence
+// that removes it.
+TEST_F(CompositionTest, RemovingAHeldTargetWithCleanUpEndsItsSequenceSafely) {
+    auto parent = makeNode();
+    RefPtr<Node> child(Node::create());
+    parent->addChild(child.get());
+    child->runAction(Sequence::create({DelayTime::create(0.25f), RemoveSelf::create(), note('b')}));
+    frames(4);
+    EXPECT_EQ(child->getParent(), nullptr);
+    EXPECT_EQ(journal, "");
+}
+
 TEST_F(CompositionTest, ReversedSequenceRunsReversedChildrenBackwards) {
     RefPtr<Sequence> there =
         Sequence::create({MoveBy::create(0.5f, {10, 0}), note('m'), RotateBy::create(0.5f, 90)});
