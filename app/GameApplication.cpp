@@ -23,13 +23,13 @@
 #include "engine/runtime/Director.h"
 #include "engine/scene/Scene.h"
 #include "framework/Factory.h"
+#include "framework/SmartScene.h"
 #include "framework/xmlLoader.h"
 #include "host/AdsPlugin.h"
 
 bool g_isFullscreenMode = false;
 std::string GameApplication::gamePath;
 GameApplication::StartOptions GameApplication::startOptions_;
-std::uint8_t GameApplication::sceneShadowOpacity_ = 204;
 
 namespace {
 
@@ -148,7 +148,7 @@ void GameApplication::applyConfigurations(Config& config) {
     Macros::set("use_fuel", boolToStr(useFuel));
     Macros::set("unuse_fuel", boolToStr(!useFuel));
     config.setDefaultValue("adsTypeBanner", "none");
-    sceneShadowOpacity_ = std::uint8_t(std::clamp(config.get<int>("SmartSceneOpacityBackLayer"), 0, 255));
+    SmartScene::setOpacityBackLayer(std::clamp(config.get<int>("SmartSceneOpacityBackLayer"), 0, 255));
     for (const auto& [key, value] : config.values()) Macros::set(key, value);
 }
 

@@ -57,12 +57,9 @@ public:
 
     static void setStartOptions(const StartOptions& options) { startOptions_ = options; }
     static const StartOptions& startOptions() { return startOptions_; }
-    // The opacity (0-255) of the shadow behind stacked layers, from "SmartSceneOpacityBackLayer".
-    static std::uint8_t sceneShadowOpacity() { return sceneShadowOpacity_; }
 
 private:
     void showFirstScene();
 
     static StartOptions startOptions_;
-    static std::uint8_t sceneShadowOpacity_;
 };

@@ -10,6 +10,7 @@
 #include "app/Macros.h"
 #include "app/MainThreadFunc.h"
 #include "app/UserData.h"
+#include "framework/SmartScene.h"
 #include "engine/core/RefPtr.h"
 #include "engine/platform/HeadlessView.h"
 #include "engine/resources/FileUtils.h"
@@ -97,7 +98,7 @@ TEST(GameApplication, ConfigurationValuesWinOverDefaultsAndAllBecomeMacros) {
     EXPECT_EQ(config.get("hardRate"), "1.5") << "absent keys take their default";
     EXPECT_EQ(config.get("designresolution"), "default");
     EXPECT_EQ(config.get("adsTypeBanner"), "none");
-    EXPECT_EQ(GameApplication::sceneShadowOpacity(), 128);
+    EXPECT_EQ(SmartScene::getOpacityBackLayer(), 128);
 
     EXPECT_EQ(Macros::get("speedRate"), "3");
     EXPECT_EQ(Macros::get("online_runbot_duration"), "7");
@@ -113,7 +114,7 @@ TEST(GameApplication, ConfigurationValuesWinOverDefaultsAndAllBecomeMacros) {
     EXPECT_EQ(defaults.get("speedRate"), "2");
     EXPECT_EQ(Macros::get("use_fuel"), "yes");
     EXPECT_EQ(Macros::get("unuse_fuel"), "no");
-    EXPECT_EQ(GameApplication::sceneShadowOpacity(), 255) << "an opacity beyond 255 is held at 255";
+    EXPECT_EQ(SmartScene::getOpacityBackLayer(), 255) << "an opacity beyond 255 is held at 255";
     Macros::clear();
 }
 
