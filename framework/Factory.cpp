@@ -6,8 +6,8 @@
 #include "engine/scene/MenuItemImage.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/ProgressTimer.h"
-#include "engine/scene/Slider.h"
 #include "engine/scene/Sprite.h"
+#include "framework/mlSlider.h"
 
 void Factory::book(std::string name, IntrusivePtr<IObject> creator) {
     creators_.insert_or_assign(std::move(name), std::move(creator));
@@ -19,9 +19,9 @@ IntrusivePtr<engine::Ref> Factory::build(std::string_view name) const {
     return found->second->build();
 }
 
-// The framework's own type names, in the order of the framework's type table. The text node,
-// button and slider names are held by the engine's label, image item and slider, which the
-// framework's classes of those names extend, so descriptions can use them from the start.
+// The framework's own type names, in the order of the framework's type table. The text node and
+// button names are held by the engine's label and image item, which the framework's classes of
+// those names extend, so descriptions can use them from the start.
 void Factory::onCreate() {
     book<engine::Node>("node");
     book<engine::Sprite>("sprite");
@@ -32,5 +32,5 @@ void Factory::onCreate() {
     book("menuitem", make_intrusive<FunctionObject>([] { return engine::MenuItemImage::create(nullptr); }));
     book<engine::Layer>("layer");
     book<engine::ProgressTimer, ObjectPointer>("progresstimer");
-    book("slider", make_intrusive<FunctionObject>([] { return engine::Slider::create(); }));
+    book<mlSlider>("slider");
 }
