@@ -108,7 +108,8 @@ void Scroller::touchesMoved(const std::vector<Touch*>& touches) {
             Vec2 delta = touch->getLocation() - f->location;
             f->location = touch->getLocation();
             if (f->location.distance(panStart_) > kMoveThreshold) moved_ = true;
-            setScroll(scrollScale_, scrollPosition_ + delta);
+            scrollPosition_ += delta;
+            setScroll(scrollScale_, scrollPosition_);
         }
         return;
     }
