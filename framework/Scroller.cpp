@@ -15,14 +15,20 @@ using engine::Vec2;
 
 namespace {
 
-engine::InputDispatcher& input() { return engine::Director::instance().getInputDispatcher(); }
+engine::InputDispatcher& input() {
+    return engine::Director::instance().getInputDispatcher();
+}
 
 // a / b, or 1 when b is 0: a zero factor or scale must not turn the map's limits into
 // infinities that every later position and scale inherits.
-float quotientOrOne(float a, float b) { return b == 0 ? 1.f : a / b; }
+float quotientOrOne(float a, float b) {
+    return b == 0 ? 1.f : a / b;
+}
 
 // Outside input must not leave NaN in the scale or position.
-float finiteOr(float value, float fallback) { return std::isfinite(value) ? value : fallback; }
+float finiteOr(float value, float fallback) {
+    return std::isfinite(value) ? value : fallback;
+}
 
 }  // namespace
 
@@ -45,7 +51,8 @@ bool Scroller::init() {
 void Scroller::onEnter() {
     // A cleanup on removal drops the listeners and the update; entering again brings them back.
     if (!keyboard_->isRegistered()) input().addListenerWithSceneGraphPriority(keyboard_.get(), this);
-    if (hoverEnabled_ && !mouse_->isRegistered()) input().addListenerWithSceneGraphPriority(mouse_.get(), this);
+    if (hoverEnabled_ && !mouse_->isRegistered())
+        input().addListenerWithSceneGraphPriority(mouse_.get(), this);
     scheduleUpdate();
     Layer::onEnter();
 }
@@ -55,9 +62,13 @@ void Scroller::setContent(const Size& size) {
     setContentSize(size);
 }
 
-void Scroller::setVisibled(const Size& size) { visible_ = size; }
+void Scroller::setVisibled(const Size& size) {
+    visible_ = size;
+}
 
-void Scroller::setScrollPosition(const Vec2& position) { scrollPosition_ = fitPosition(position); }
+void Scroller::setScrollPosition(const Vec2& position) {
+    scrollPosition_ = fitPosition(position);
+}
 
 void Scroller::setScrollScale(float scale) {
     scrollScale_ = fitScale(scale);
@@ -143,9 +154,13 @@ bool Scroller::liftFingers(const std::vector<Touch*>& touches) {
     return moved_;
 }
 
-bool Scroller::touchesEnded(const std::vector<Touch*>& touches) { return liftFingers(touches); }
+bool Scroller::touchesEnded(const std::vector<Touch*>& touches) {
+    return liftFingers(touches);
+}
 
-bool Scroller::touchesCancelled(const std::vector<Touch*>& touches) { return liftFingers(touches); }
+bool Scroller::touchesCancelled(const std::vector<Touch*>& touches) {
+    return liftFingers(touches);
+}
 
 float Scroller::fitScale(float scale) const {
     float lowerX = content_.width == 0 ? 1.f : quotientOrOne(visible_.width, content_.width * scaleLower_);
@@ -169,8 +184,10 @@ Vec2 Scroller::fitPosition(Vec2 position) const {
         total.y *= std::fabs(n->getScaleY());
     }
     auto fit = [](float p, float free) { return free < 0 ? std::clamp(p, free, 0.f) : free / 2; };
-    return {fit(finiteOr(position.x, scrollPosition_.x), visibleScale_ * visible_.width - total.x * content_.width),
-            fit(finiteOr(position.y, scrollPosition_.y), visibleScale_ * visible_.height - total.y * content_.height)};
+    return {fit(finiteOr(position.x, scrollPosition_.x),
+                visibleScale_ * visible_.width - total.x * content_.width),
+            fit(finiteOr(position.y, scrollPosition_.y),
+                visibleScale_ * visible_.height - total.y * content_.height)};
 }
 
 void Scroller::onPointer(Vec2 location) {
@@ -182,11 +199,20 @@ void Scroller::onKey(engine::KeyCode key, bool pressed) {
     // An arrow shows more of the map on its side, so the map moves the other way.
     float amount = pressed ? 1.f : 0.f;
     switch (key) {
-        case engine::KeyCode::LeftArrow: keyVelocity_.x = amount; break;
-        case engine::KeyCode::RightArrow: keyVelocity_.x = -amount; break;
-        case engine::KeyCode::DownArrow: keyVelocity_.y = amount; break;
-        case engine::KeyCode::UpArrow: keyVelocity_.y = -amount; break;
-        default: break;
+        case engine::KeyCode::LeftArrow:
+            keyVelocity_.x = amount;
+            break;
+        case engine::KeyCode::RightArrow:
+            keyVelocity_.x = -amount;
+            break;
+        case engine::KeyCode::DownArrow:
+            keyVelocity_.y = amount;
+            break;
+        case engine::KeyCode::UpArrow:
+            keyVelocity_.y = -amount;
+            break;
+        default:
+            break;
     }
 }
 

@@ -20,7 +20,8 @@ mlSlider* mlSlider::create() {
 }
 
 mlSlider* mlSlider::create(const std::string& bar, const std::string& progressBar, const std::string& ball,
-                           const std::string& ballPressed, const std::string& ballDisabled, Callback callback) {
+                           const std::string& ballPressed, const std::string& ballDisabled,
+                           Callback callback) {
     mlSlider* slider = create();
     if (!slider) return nullptr;
     slider->setBarImage(bar);
@@ -38,8 +39,10 @@ void mlSlider::setProgressBarImage(const std::string& name) {
     if (auto frame = frameNamed(name)) loadProgressBarTexture(frame.get());
 }
 
-void mlSlider::setBallImages(const std::string& normal, const std::string& pressed, const std::string& disabled) {
-    engine::RefPtr<engine::SpriteFrame> frames[3] = {frameNamed(normal), frameNamed(pressed), frameNamed(disabled)};
+void mlSlider::setBallImages(const std::string& normal, const std::string& pressed,
+                             const std::string& disabled) {
+    engine::RefPtr<engine::SpriteFrame> frames[3] = {frameNamed(normal), frameNamed(pressed),
+                                                     frameNamed(disabled)};
     loadSlidBallTextures(frames[0].get(), frames[1].get(), frames[2].get());
 }
 

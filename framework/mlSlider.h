@@ -22,7 +22,8 @@ public:
 
     void setBarImage(const std::string& name);
     void setProgressBarImage(const std::string& name);
-    void setBallImages(const std::string& normal, const std::string& pressed = "", const std::string& disabled = "");
+    void setBallImages(const std::string& normal, const std::string& pressed = "",
+                       const std::string& disabled = "");
 
     // Truncated toward zero, then kept in 0..100.
     void setProgress(float percent);

@@ -3,17 +3,19 @@
 #include <cmath>
 #include <vector>
 
+#include "FrameworkFixture.h"
 #include "engine/runtime/MultiTouchListener.h"
 #include "engine/scene/Scene.h"
 #include "framework/Scroller.h"
-#include "FrameworkFixture.h"
 
 namespace {
 
 using engine::Size;
 using engine::Vec2;
 
-engine::InputDispatcher& input() { return engine::Director::instance().getInputDispatcher(); }
+engine::InputDispatcher& input() {
+    return engine::Director::instance().getInputDispatcher();
+}
 
 // A running scene holding a 1920 x 1280 map seen through the 960 x 640 design area; a screen-wide
 // listener feeds the scroller its touches the way the owning screen does.
@@ -28,7 +30,9 @@ protected:
         feed_ = engine::MultiTouchListener::create();
         feed_->onTouchesBegan = [this](const auto& touches) { scroller_->touchesBegan(touches); };
         feed_->onTouchesMoved = [this](const auto& touches) { scroller_->touchesMoved(touches); };
-        feed_->onTouchesEnded = [this](const auto& touches) { ended_.push_back(scroller_->touchesEnded(touches)); };
+        feed_->onTouchesEnded = [this](const auto& touches) {
+            ended_.push_back(scroller_->touchesEnded(touches));
+        };
         input().addListenerWithFixedPriority(feed_.get(), 1);
         engine::Director::instance().runWithScene(scene_.get());
         frame(0);
@@ -54,11 +58,11 @@ TEST_F(ScrollerTest, ZoomStaysBetweenFillingTheViewAndTheMaximum) {
     const Case cases[] = {
         {{1920, 1280}, 1, 2, 0.1f, 0.5f},  // cannot zoom out past the content filling the view
         {{1920, 1280}, 1, 2, 0.8f, 0.8f},
-        {{1920, 1280}, 1, 2, 3, 2},        // nor above the maximum
-        {{1920, 640}, 1, 2, 0.5f, 1},      // the tighter axis decides
-        {{1920, 1280}, 2, 2, 0.1f, 0.25f}, // the lower-scale factor widens the range
-        {{0, 0}, 1, 2, 0.1f, 1},           // no content: 1.0
-        {{1920, 1280}, 0, 2, 0.1f, 1},     // a zero factor falls back to 1.0 like no content
+        {{1920, 1280}, 1, 2, 3, 2},         // nor above the maximum
+        {{1920, 640}, 1, 2, 0.5f, 1},       // the tighter axis decides
+        {{1920, 1280}, 2, 2, 0.1f, 0.25f},  // the lower-scale factor widens the range
+        {{0, 0}, 1, 2, 0.1f, 1},            // no content: 1.0
+        {{1920, 1280}, 0, 2, 0.1f, 1},      // a zero factor falls back to 1.0 like no content
         {{1920, 1280}, 1, 0.4f, 0.1f, 0.4f},
     };
     for (const Case& c : cases) {
@@ -90,7 +94,8 @@ TEST_F(ScrollerTest, PositionKeepsTheMapOverTheViewOrCentresASmallerOne) {
         scroller_->setVisibledSizeScale(c.visibleScale);
         scene_->setScale(c.parentScale);
         Vec2 fitted = scroller_->fitPosition(c.asked);
-        EXPECT_FLOAT_EQ(fitted.x, c.expected.x) << c.content.width << " " << c.visibleScale << " " << c.parentScale;
+        EXPECT_FLOAT_EQ(fitted.x, c.expected.x)
+            << c.content.width << " " << c.visibleScale << " " << c.parentScale;
         EXPECT_FLOAT_EQ(fitted.y, c.expected.y);
     }
 }
