@@ -30,7 +30,8 @@ Vec2 ScrollTouchInfo::fitPosition(Vec2 position, engine::Size visible) const {
     engine::Size content = node_->getContentSize();
     auto fit = [&](float p, float seen, float size) {
         float lowest = (std::fabs(seen) - std::fabs(size * total)) * factor;
-        return std::min(std::max(p, lowest), 0.f);
+        // A broken touch must not leave the map at NaN for good.
+        return std::isfinite(p) ? std::min(std::max(p, lowest), 0.f) : 0.f;
     };
     return {fit(position.x, visible.width, content.width), fit(position.y, visible.height, content.height)};
 }

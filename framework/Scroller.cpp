@@ -184,10 +184,8 @@ Vec2 Scroller::fitPosition(Vec2 position) const {
         total.y *= std::fabs(n->getScaleY());
     }
     auto fit = [](float p, float free) { return free < 0 ? std::clamp(p, free, 0.f) : free / 2; };
-    return {fit(finiteOr(position.x, scrollPosition_.x),
-                visibleScale_ * visible_.width - total.x * content_.width),
-            fit(finiteOr(position.y, scrollPosition_.y),
-                visibleScale_ * visible_.height - total.y * content_.height)};
+    return {fit(finiteOr(position.x, 0), visibleScale_ * visible_.width - total.x * content_.width),
+            fit(finiteOr(position.y, 0), visibleScale_ * visible_.height - total.y * content_.height)};
 }
 
 void Scroller::onPointer(Vec2 location) {

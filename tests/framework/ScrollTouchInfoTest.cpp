@@ -41,6 +41,7 @@ TEST(ScrollTouchInfoTest, ClampKeepsTheMapOverTheScreenThroughEveryAncestorsScal
         {0.5f, 1, {-100, -100}, {0, 0}},        // smaller than the screen: 0 wins
         {0, 1, {-100, -100}, {0, 0}},           // zero total scale: finite, pinned
         {1, 0, {-100, 50}, {0, 0}},
+        {2, 1, {std::nanf(""), -1000}, {0, -320}},
     };
     for (const Case& c : cases) {
         Tree tree(c.parentScale, c.mapScale);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <vector>
 
 #include "FrameworkFixture.h"
@@ -88,6 +89,11 @@ TEST_F(ScrollerTest, PositionKeepsTheMapOverTheViewOrCentresASmallerOne) {
         {{1920, 1280}, 1, 2, {-5000, -5000}, {-2880, -1920}},  // ancestors' scales count
         {{500, 300}, 1, 1, {-100, 40}, {230, 170}},
         {{500, 300}, 1, 0, {-100, 40}, {480, 320}},  // a collapsed parent: content shows as a point
+        {{1920, 1280},
+         1,
+         1,
+         {std::nanf(""), -std::numeric_limits<float>::infinity()},
+         {0, 0}},  // broken input resets
     };
     for (const Case& c : cases) {
         scroller_->setContent(c.content);
