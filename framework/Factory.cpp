@@ -5,7 +5,6 @@
 #include "engine/scene/MenuItemImage.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/ProgressTimer.h"
-#include "engine/scene/Slider.h"
 #include "engine/scene/Sprite.h"
 #include "framework/EventAction.h"
 #include "framework/EventCreateNode.h"
@@ -20,6 +19,7 @@
 #include "framework/NodeParameters.h"
 #include "framework/SpriteExt.h"
 #include "framework/Text.h"
+#include "framework/mlSlider.h"
 
 void Factory::book(std::string name, IntrusivePtr<IObject> creator) {
     creators_.insert_or_assign(std::move(name), std::move(creator));
@@ -31,9 +31,9 @@ IntrusivePtr<engine::Ref> Factory::build(std::string_view name) const {
     return found->second->build();
 }
 
-// The framework's own type names, in the order of the framework's type table. The button and
-// slider names are held by the engine's image item and slider, which the framework's classes of
-// those names extend, so descriptions can use them from the start.
+// The framework's own type names, in the order of the framework's type table. The button name is
+// held by the engine's image item, which the framework's button of that name extends, so
+// descriptions can use it from the start.
 void Factory::onCreate() {
     book<engine::Node>("node");
     book<engine::Sprite>("sprite");
@@ -43,7 +43,7 @@ void Factory::onCreate() {
     book("menuitem", make_intrusive<FunctionObject>([] { return engine::MenuItemImage::create(nullptr); }));
     book<engine::Layer>("layer");
     book<engine::ProgressTimer, ObjectPointer>("progresstimer");
-    book("slider", make_intrusive<FunctionObject>([] { return engine::Slider::create(); }));
+    book<mlSlider>("slider");
     book<LayerExt>("layerext");
     book<NodeExt_>("nodeext");
     book<SpriteExt>("spriteext");
