@@ -21,8 +21,8 @@
 #include "engine/resources/FileUtils.h"
 #include "engine/resources/SpriteFrameCache.h"
 #include "engine/runtime/Director.h"
-#include "engine/scene/Scene.h"
 #include "framework/Factory.h"
+#include "framework/LayerExt.h"
 #include "framework/SmartScene.h"
 #include "framework/xmlLoader.h"
 #include "host/AdsPlugin.h"
@@ -228,11 +228,10 @@ void GameApplication::linkPlugins() {
 void GameApplication::showFirstScene() {
     // The title screen takes this place once it exists.
     engine::SpriteFrameCache::shared().addSpriteFramesWithFile(kFirstSceneAtlas);
-    engine::Scene* scene = engine::Scene::create();
-    scene->setName("first_scene");
-    if (IntrusivePtr<engine::Node> screen = xmlLoader::load_node(kFirstScene))
-        scene->addChild(screen.get());
-    else
+    IntrusivePtr<LayerExt> screen = xmlLoader::load_node<LayerExt>(kFirstScene);
+    if (!screen)
         engine::Log::format("main", "%s could not be built: the first scene stays empty", kFirstScene.data());
+    SmartScene* scene = SmartScene::create(screen.get());
+    scene->setName("first_scene");
     engine::Director::instance().runWithScene(scene);
 }

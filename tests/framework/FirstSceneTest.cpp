@@ -3,8 +3,12 @@
 #include "FrameworkFixture.h"
 #include "app/node_helpers.h"
 #include "engine/actions/RepeatForever.h"
+#include "engine/runtime/KeyCode.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/MenuItemSprite.h"
+#include "engine/scene/Slider.h"
+#include "framework/LayerExt.h"
+#include "framework/SmartScene.h"
 #include "framework/xmlLoader.h"
 
 namespace {
@@ -37,4 +41,67 @@ TEST_F(FirstSceneTest, BuildsWithoutComplaint) {
 
     auto pulse = xmlLoader::load_action_from_file("ini/actions/pulse.xml");
     EXPECT_TRUE(dynamic_cast<engine::RepeatForever*>(pulse.get()));
+}
+
+// Play opens the play dialog as a new group above a shadow; its Close button and the back key both
+// close it, and then the first screen takes touches again while the back key leaves it alone.
+TEST_F(FirstSceneTest, PlayOpensTheDialogAndCloseOrBackReturnsToTheScreen) {
+    SmartScene::setOpacityBackLayer(204);
+    auto tap = [](engine::Vec2 at) {
+        auto& input = engine::Director::instance().getInputDispatcher();
+        input.touchesBegan({{1, at}});
+        input.touchesEnded({{1, at}});
+    };
+    const engine::Vec2 play{480, 320}, close{480, 220};
+    for (bool byBackKey : {false, true}) {
+        SCOPED_TRACE(byBackKey ? "back key" : "close button");
+        IntrusivePtr<LayerExt> screen = xmlLoader::load_node<LayerExt>("ini/first_scene.xml");
+        ASSERT_TRUE(screen);
+        SmartScene* scene = SmartScene::create(screen.get());
+        engine::Director::instance().runWithScene(scene);
+        frame(0);
+
+        tap(play);
+        ASSERT_EQ(scene->getStack().size(), 2u);
+        auto* dialog = dynamic_cast<LayerExt*>(scene->getStack()[1][0].get());
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(dialog->getName(), "play_dialog");
+        EXPECT_FALSE(screen->isRunning()) << "the screen below is inactive";
+        ASSERT_EQ(scene->getShadows().size(), 1u);
+        IntrusivePtr<engine::Sprite> shadow = scene->getShadows()[0];
+        EXPECT_LT(shadow->getLocalZOrder(), dialog->getLocalZOrder());
+        auto* title = dynamic_cast<engine::Label*>(getNodeByPath(dialog, "panel/title"));
+        ASSERT_NE(title, nullptr);
+        EXPECT_EQ(title->getString(), "Ready to play?");
+        auto* slider = dynamic_cast<engine::Slider*>(getNodeByPath(dialog, "panel/volume"));
+        ASSERT_NE(slider, nullptr);
+        EXPECT_EQ(slider->getPercent(), 60);
+        engine::Node* panel = getNodeByPath(dialog, "panel");
+        for (int i = 0; i < 5; ++i) frame(0.1f);
+        EXPECT_FLOAT_EQ(panel->getScale(), 1) << "the appearance list has sprung the panel in";
+        EXPECT_EQ(panel->getOpacity(), 255);
+        EXPECT_EQ(shadow->getOpacity(), 204);
+
+        tap(play);
+        EXPECT_EQ(scene->getStack().size(), 2u) << "Play under the shadow takes no touch";
+
+        if (byBackKey)
+            engine::Director::instance().getInputDispatcher().keyReleased(engine::KeyCode::Back);
+        else
+            tap(close);
+        frame(0);
+        EXPECT_EQ(dialog->getParent(), scene) << "the disappearance list is still shrinking it";
+        for (int i = 0; i < 5; ++i) frame(0.1f);
+        EXPECT_EQ(scene->getStack().size(), 1u);
+        EXPECT_TRUE(screen->isRunning());
+        EXPECT_EQ(shadow->getParent(), nullptr) << "the shadow has faded out";
+
+        engine::Director::instance().getInputDispatcher().keyReleased(engine::KeyCode::Back);
+        frame(0.1f);
+        EXPECT_EQ(screen->getParent(), scene) << "the first screen does not close on the back key";
+        tap(play);
+        EXPECT_EQ(scene->getStack().size(), 2u) << "Play opens the dialog again";
+        // The back-button flag is a by-name property, which the loader notes before handing it over.
+        EXPECT_EQ(logged("not dispathed node by name[play_dialog]"), int(lines_.size())) << lines_.front();
+    }
 }
