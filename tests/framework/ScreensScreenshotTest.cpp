@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <utility>
 #include <vector>
 
@@ -128,5 +129,27 @@ TEST_F(ScreensScreenshotTest, ABlurredScreenLayerSoftensASharpEdge) {
     EXPECT_GE(row.front(), 243) << "far inside stays white";
     EXPECT_LE(row.back(), 12) << "far outside stays black";
     EXPECT_NEAR(row[40], 128, 40) << "the edge sits at half grey";
+    layer->setIsUseBlur(false);
+}
+
+TEST_F(ScreensScreenshotTest, TheFirstScreenBuildsIntoABlurredLayerAndShowsSoftened) {
+    ASSERT_TRUE(engine::SpriteFrameCache::shared().addSpriteFramesWithFile("images/demo.plist"));
+    IntrusivePtr<BlurredScreen> layer = BlurredScreen::create();
+    ASSERT_TRUE(layer);
+    layer->load("ini/first_scene.xml");
+    ASSERT_NE(layer->getChildByPath("menu/play"), nullptr);
+    run(layer.get());
+    // The steepest step between neighbours along a row through the Play button and its borders.
+    auto steepest = [](const engine::Image& picture) {
+        int most = 0;
+        for (int x = 360; x < 600; ++x)
+            most = std::max(most, std::abs(brightness(at(picture, x + 1, 320)) - brightness(at(picture, x, 320))));
+        return most;
+    };
+    int sharp = steepest(shoot("first_screen_sharp.png", 30));
+    layer->setIsUseBlur(true);
+    int soft = steepest(shoot("first_screen_blurred.png"));
+    EXPECT_GT(sharp, 150) << "the button's border stands out";
+    EXPECT_LT(soft, sharp / 3);
     layer->setIsUseBlur(false);
 }
