@@ -2,7 +2,6 @@
 
 #include "engine/scene/Layer.h"
 #include "engine/scene/Menu.h"
-#include "engine/scene/MenuItemImage.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/ProgressTimer.h"
 #include "engine/scene/Sprite.h"
@@ -19,6 +18,7 @@
 #include "framework/NodeParameters.h"
 #include "framework/SpriteExt.h"
 #include "framework/Text.h"
+#include "framework/mlMenuItem.h"
 #include "framework/mlSlider.h"
 
 void Factory::book(std::string name, IntrusivePtr<IObject> creator) {
@@ -31,16 +31,14 @@ IntrusivePtr<engine::Ref> Factory::build(std::string_view name) const {
     return found->second->build();
 }
 
-// The framework's own type names, in the order of the framework's type table. The button name is
-// held by the engine's image item, which the framework's button of that name extends, so
-// descriptions can use it from the start.
+// The framework's own type names, in the order of the framework's type table.
 void Factory::onCreate() {
     book<engine::Node>("node");
     book<engine::Sprite>("sprite");
     book<Text>("bmlabel");
     book<Text>("label");
     book<engine::Menu>("menu");
-    book("menuitem", make_intrusive<FunctionObject>([] { return engine::MenuItemImage::create(nullptr); }));
+    book<mlMenuItem>("menuitem");
     book<engine::Layer>("layer");
     book<engine::ProgressTimer, ObjectPointer>("progresstimer");
     book<mlSlider>("slider");
