@@ -16,6 +16,7 @@
 #include "framework/MenuExt.h"
 #include "framework/NodeExt_.h"
 #include "framework/NodeParameters.h"
+#include "framework/ScrollMenu.h"
 #include "framework/SpriteExt.h"
 #include "framework/Text.h"
 #include "framework/mlMenuItem.h"
@@ -42,6 +43,7 @@ void Factory::onCreate() {
     book<engine::Layer>("layer");
     book<engine::ProgressTimer, ObjectPointer>("progresstimer");
     book<mlSlider>("slider");
+    book<ScrollMenu>("scrollmenu");
     book<LayerExt>("layerext");
     book<NodeExt_>("nodeext");
     book<SpriteExt>("spriteext");
