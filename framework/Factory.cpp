@@ -5,6 +5,7 @@
 #include "engine/scene/Node.h"
 #include "engine/scene/ProgressTimer.h"
 #include "engine/scene/Sprite.h"
+#include "framework/DraggableItem.h"
 #include "framework/EventAction.h"
 #include "framework/EventCreateNode.h"
 #include "framework/EventCutscene.h"
@@ -44,6 +45,7 @@ void Factory::onCreate() {
     book<engine::ProgressTimer, ObjectPointer>("progresstimer");
     book<mlSlider>("slider");
     book<ScrollMenu>("scrollmenu");
+    book<DraggableItem>("draggable");
     book<LayerExt>("layerext");
     book<NodeExt_>("nodeext");
     book<SpriteExt>("spriteext");
