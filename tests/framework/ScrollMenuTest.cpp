@@ -220,3 +220,19 @@ TEST_F(ScrollMenuTest, ItemsComeFromTheDescription) {
     EXPECT_TRUE(menu->getUnclippedLayer()->getChildByName("frame"));
     EXPECT_EQ(menu->getScissorRect().size, engine::Size(300, 200));
 }
+
+TEST_F(ScrollMenuTest, TheScrollIndicatorBarFollowsTheOffset) {
+    engine::Node* indicator = engine::Node::create();
+    indicator->setName("scroll_indicator");
+    engine::Node* bar = engine::Node::create();
+    bar->setName("bar");
+    bar->setContentSize({10, 50});
+    indicator->addChild(bar);
+    menu_->addChild(indicator);
+    menu_->scrollBy({0, 0}, false);
+    EXPECT_EQ(bar->getPositionY(), 275);
+    menu_->scrollBy({0, 100}, false);
+    EXPECT_EQ(bar->getPositionY(), 150);
+    menu_->scrollBy({0, 500}, false);
+    EXPECT_EQ(bar->getPositionY(), 25);
+}
