@@ -2,10 +2,10 @@
 
 #include "engine/scene/Layer.h"
 #include "engine/scene/Menu.h"
-#include "engine/scene/MenuItemImage.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/ProgressTimer.h"
 #include "engine/scene/Sprite.h"
+#include "framework/DraggableItem.h"
 #include "framework/EventAction.h"
 #include "framework/EventCreateNode.h"
 #include "framework/EventCutscene.h"
@@ -17,8 +17,10 @@
 #include "framework/MenuExt.h"
 #include "framework/NodeExt_.h"
 #include "framework/NodeParameters.h"
+#include "framework/ScrollMenu.h"
 #include "framework/SpriteExt.h"
 #include "framework/Text.h"
+#include "framework/mlMenuItem.h"
 #include "framework/mlSlider.h"
 
 void Factory::book(std::string name, IntrusivePtr<IObject> creator) {
@@ -31,19 +33,19 @@ IntrusivePtr<engine::Ref> Factory::build(std::string_view name) const {
     return found->second->build();
 }
 
-// The framework's own type names, in the order of the framework's type table. The button name is
-// held by the engine's image item, which the framework's button of that name extends, so
-// descriptions can use it from the start.
+// The framework's own type names, in the order of the framework's type table.
 void Factory::onCreate() {
     book<engine::Node>("node");
     book<engine::Sprite>("sprite");
     book<Text>("bmlabel");
     book<Text>("label");
     book<engine::Menu>("menu");
-    book("menuitem", make_intrusive<FunctionObject>([] { return engine::MenuItemImage::create(nullptr); }));
+    book<mlMenuItem>("menuitem");
     book<engine::Layer>("layer");
     book<engine::ProgressTimer, ObjectPointer>("progresstimer");
     book<mlSlider>("slider");
+    book<ScrollMenu>("scrollmenu");
+    book<DraggableItem>("draggable");
     book<LayerExt>("layerext");
     book<NodeExt_>("nodeext");
     book<SpriteExt>("spriteext");

@@ -24,6 +24,7 @@ public:
     bool isEnabled() const { return enabled_; }
     bool isSelected() const { return selected_; }
     void setCallback(Callback callback) { callback_ = std::move(callback); }
+    const Callback& getCallback() const { return callback_; }
 
     // Whether a point in world space falls on the item (its content rectangle, edges included).
     bool hitTest(Vec2 worldPoint) const;

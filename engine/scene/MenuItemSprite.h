@@ -15,9 +15,10 @@ public:
                                   Callback callback = {});
     bool initWithNodes(Node* normal, Node* selected, Node* disabled, Callback callback);
 
-    void setNormalImage(Node* image);
-    void setSelectedImage(Node* image);
-    void setDisabledImage(Node* image);
+    // Virtual so that a subclass can place its images its own way.
+    virtual void setNormalImage(Node* image);
+    virtual void setSelectedImage(Node* image);
+    virtual void setDisabledImage(Node* image);
     Node* getNormalImage() const { return normal_.get(); }
     Node* getSelectedImage() const { return selected_.get(); }
     Node* getDisabledImage() const { return disabled_.get(); }

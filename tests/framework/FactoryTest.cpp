@@ -5,6 +5,7 @@
 #include "engine/scene/Layer.h"
 #include "engine/scene/Menu.h"
 #include "engine/scene/MenuItemImage.h"
+#include "framework/mlMenuItem.h"
 #include "engine/scene/ProgressTimer.h"
 #include "engine/scene/Slider.h"
 #include "engine/scene/Sprite.h"
@@ -43,7 +44,7 @@ TEST_F(FactoryTest, FrameworkKindsAreBookedUnderTheirNames) {
     EXPECT_EQ(progress->getSprite(), nullptr) << "the sprite comes from its properties later";
     EXPECT_TRUE(factory.build<engine::Label>("label"));
     EXPECT_TRUE(factory.build<engine::Label>("bmlabel"));
-    EXPECT_TRUE(factory.build<engine::MenuItemImage>("menuitem"));
+    EXPECT_TRUE(factory.build<mlMenuItem>("menuitem"));
     EXPECT_TRUE(factory.build<engine::Slider>("slider"));
 }
 
