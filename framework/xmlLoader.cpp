@@ -5,6 +5,7 @@
 #include <cmath>
 #include <deque>
 
+#include "app/LayerBlur.h"
 #include "app/ParamCollection.h"
 #include "app/conversions.h"
 #include "app/logging.h"
@@ -472,8 +473,7 @@ bool applyTable(Node* node, int id, std::string_view raw, std::string_view value
             return onKind<engine::ProgressTimer>(
                 node, [&](engine::ProgressTimer* p) { p->setBarChangeRate(strToPoint(value)); });
         case L::kUseBlur:
-            // Only a blur layer takes it, and no node kind the loader knows is one.
-            return false;
+            return onKind<LayerBlur>(node, [&](LayerBlur* b) { b->setIsUseBlur(strToBool(value)); });
         case L::kProgressImage:
             return onKind<engine::Slider>(node, [&](engine::Slider* s) {
                 engine::RefPtr<engine::SpriteFrame> frame = loadImageFrame(std::string(value));
