@@ -8,4 +8,6 @@
 class NodeCsb : public engine::StudioCallbackHandler {
 public:
     virtual void onLoadedCsb(const std::string& path) {}
+
+    void onStudioFileLoaded(const std::string& path) override { onLoadedCsb(path); }
 };
