@@ -8,6 +8,7 @@
 #include "engine/scene/MenuItemSprite.h"
 #include "engine/scene/Slider.h"
 #include "framework/LayerExt.h"
+#include "framework/ScrollMenu.h"
 #include "framework/SmartScene.h"
 #include "framework/xmlLoader.h"
 
@@ -104,4 +105,24 @@ TEST_F(FirstSceneTest, PlayOpensTheDialogAndCloseOrBackReturnsToTheScreen) {
         // The back-button flag is a by-name property, which the loader notes before handing it over.
         EXPECT_EQ(logged("not dispathed node by name[play_dialog]"), int(lines_.size())) << lines_.front();
     }
+}
+
+// Cards opens the card shelf: a clipped strip of twelve cards that the player drags sideways.
+TEST_F(FirstSceneTest, CardsOpensTheScrollingShelf) {
+    IntrusivePtr<LayerExt> screen = xmlLoader::load_node<LayerExt>("ini/first_scene.xml");
+    ASSERT_TRUE(screen);
+    SmartScene* scene = SmartScene::create(screen.get());
+    engine::Director::instance().runWithScene(scene);
+    frame(0);
+    auto& input = engine::Director::instance().getInputDispatcher();
+    const engine::Vec2 cards{480, 0.38f * 640};
+    input.touchesBegan({{1, cards}});
+    input.touchesEnded({{1, cards}});
+    ASSERT_EQ(scene->getStack().size(), 2u);
+    engine::Node* dialog = scene->getStack()[1][0].get();
+    EXPECT_EQ(dialog->getName(), "cards_dialog");
+    auto* shelf = dynamic_cast<ScrollMenu*>(getNodeByPath(dialog, "panel/shelf_menu"));
+    ASSERT_NE(shelf, nullptr);
+    EXPECT_EQ(shelf->getItemsCount(), 12);
+    EXPECT_EQ(shelf->getRows(), (std::vector<int>{12}));
 }
