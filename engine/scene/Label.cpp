@@ -23,6 +23,14 @@ std::size_t codePoints(std::string_view text) {
 }
 }  // namespace
 
+namespace {
+void setBox(TextStyle& style, Size dimensions, TextHAlign hAlign, TextVAlign vAlign) {
+    style.dimensions = dimensions;
+    style.hAlign = hAlign;
+    style.vAlign = vAlign;
+}
+}  // namespace
+
 Label::Label() = default;
 Label::~Label() = default;
 
@@ -32,9 +40,7 @@ Label* Label::createWithTTF(const std::string& text, const std::string& fontFile
     if (!label->openTrueType(fontFile, fontSize)) return nullptr;
     label->kind_ = Kind::TrueType;
     label->fontName_ = fontFile;
-    label->style_.dimensions = dimensions;
-    label->style_.hAlign = hAlign;
-    label->style_.vAlign = vAlign;
+    setBox(label->style_, dimensions, hAlign, vAlign);
     label->text_ = text;
     label->relayout();
     return autoreleased(std::move(label));
@@ -58,9 +64,7 @@ Label* Label::createWithSystemFont(const std::string& text, const std::string& f
     label->fontName_ = family;
     label->fontSize_ = fontSize;
     label->openTrueType(SystemFonts::shared().fileFor(family), fontSize);
-    label->style_.dimensions = dimensions;
-    label->style_.hAlign = hAlign;
-    label->style_.vAlign = vAlign;
+    setBox(label->style_, dimensions, hAlign, vAlign);
     label->text_ = text;
     label->relayout();
     return autoreleased(std::move(label));
