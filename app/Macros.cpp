@@ -51,6 +51,32 @@ private:
     int lookups_ = 0;
 };
 
+// Most texts refer to macros whose values hold no '#'. Then no replacement can form a new "##"
+// with what surrounds it (the text just before a reference never ends in '#', or the scan
+// would have stopped there), so one pass gives what restarting after every replacement gives.
+// A value with a '#', or very many references, is left to the full expansion: false, with `out`
+// unspecified.
+bool expandInOnePass(std::string_view text, std::string& out) {
+    out.clear();
+    std::size_t from = 0;
+    int references = 0;
+    for (;;) {
+        std::size_t open = text.find("##", from);
+        std::size_t close = open == std::string_view::npos ? open : text.find("##", open + 2);
+        if (close == std::string_view::npos) {
+            out.append(text.substr(from));
+            return true;
+        }
+        std::string_view name = text.substr(open + 2, close - open - 2);
+        const std::string* stored = macroTable().find(name);
+        std::string_view value = stored ? std::string_view(*stored) : name;
+        if (value.find('#') != std::string_view::npos || ++references > kMaxLookups) return false;
+        out.append(text.substr(from, open - from));
+        out.append(value);
+        from = close + 2;
+    }
+}
+
 }  // namespace
 
 void Macros::set(std::string_view name, std::string_view value) {
@@ -71,6 +97,8 @@ void Macros::clear() {
 
 std::string Macros::parse(std::string_view text) {
     if (text.find("##") == std::string_view::npos) return std::string(text);
+    std::string result;
+    if (expandInOnePass(text, result)) return result;
     return Expansion().expand(text);
 }
 

@@ -64,7 +64,11 @@ Number readNumber(std::string_view text) {
     // Decimal exponent of the leading digit, to tell overflow from underflow.
     long long magnitude = 0;
     bool seenNonZero = false;
+    // The digits as one integer while they fit, for the short numbers content is made of.
+    std::uint64_t whole = 0;
+    std::size_t fractionDigits = 0;
     for (; i < text.size() && isDigit(text[i]); ++i, ++digits) {
+        if (digits < 19) whole = whole * 10 + std::uint64_t(text[i] - '0');
         if (seenNonZero)
             ++magnitude;
         else if (text[i] != '0')
@@ -72,7 +76,8 @@ Number readNumber(std::string_view text) {
     }
     if (i < text.size() && text[i] == '.') {
         ++i;
-        for (; i < text.size() && isDigit(text[i]); ++i, ++digits) {
+        for (; i < text.size() && isDigit(text[i]); ++i, ++digits, ++fractionDigits) {
+            if (digits < 19) whole = whole * 10 + std::uint64_t(text[i] - '0');
             if (!seenNonZero) {
                 --magnitude;
                 if (text[i] != '0') seenNonZero = true;
@@ -81,6 +86,16 @@ Number readNumber(std::string_view text) {
     }
     if (digits == 0) return number;
     std::size_t end = i;
+    // Both operands are exact floats and the quotient is rounded once in double, which has more
+    // than twice float's precision, so rounding it to float gives the correctly rounded result.
+    static constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10};
+    bool hasExponent = i < text.size() && (text[i] == 'e' || text[i] == 'E');
+    if (!hasExponent && digits < 19 && whole <= (1u << 24) && fractionDigits <= 10) {
+        float value = float(double(whole) / kPowersOfTen[fractionDigits]);
+        number.end = end;
+        number.value = negative ? -value : value;
+        return number;
+    }
     if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
         std::size_t j = i + 1;
         bool negativeExponent = false;
@@ -129,6 +144,19 @@ constexpr PointPrefix kPointPrefixes[] = {
 
 engine::Vec2 readPoint(std::string_view text, int depth) {
     if (depth >= kMaxNesting) return {};
+    // Most points are two plain numbers; one pass finds the 'x' and rules out prefixes, offsets
+    // and ranges.
+    std::size_t x = std::string_view::npos;
+    bool plain = true;
+    for (std::size_t i = 0; i < text.size() && plain; ++i) {
+        char c = text[i];
+        if (c == 'x' && x == std::string_view::npos) x = i;
+        plain = c != ':' && !(c == '.' && i + 1 < text.size() && text[i + 1] == '.');
+    }
+    if (plain) {
+        if (x == std::string_view::npos) return {};
+        return {readNumber(text.substr(0, x)).value, readNumber(text.substr(x + 1)).value};
+    }
     // Offsets and prefixes all end in ':'; most points have none, and one scan rules them out.
     if (text.find(':') != std::string_view::npos) {
         std::size_t add = text.find("add:");
@@ -142,7 +170,7 @@ engine::Vec2 readPoint(std::string_view text, int depth) {
             return {prefix.fx * screen.width + p.x, prefix.fy * screen.height + p.y};
         }
     }
-    std::size_t x = text.find('x');
+    x = text.find('x');
     if (x == std::string_view::npos) return {};
     return {readNumberOrRange(text.substr(0, x), 0), readNumberOrRange(text.substr(x + 1), 0)};
 }

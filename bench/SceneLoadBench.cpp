@@ -18,6 +18,8 @@
 #include "engine/platform/HeadlessView.h"
 #include "engine/resources/FileUtils.h"
 #include "engine/resources/SpriteFrameCache.h"
+#include "engine/scene/Layer.h"
+#include "engine/scene/Sprite.h"
 #include "engine/runtime/Director.h"
 #include "framework/xmlLoader.h"
 
@@ -104,6 +106,65 @@ void BM_SceneLoad_Build(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * kNodes);
 }
 BENCHMARK(BM_SceneLoad_Build)->Unit(benchmark::kMicrosecond);
+
+// The same tree made by calling the engine directly with values already known: what the nodes
+// themselves cost, with no description to read.
+IntrusivePtr<engine::Node> buildByHand() {
+    using engine::Node;
+    auto& frames = engine::SpriteFrameCache::shared();
+    IntrusivePtr<Node> screen(engine::Layer::create());
+    screen->setName("screen");
+    for (int p = 0; p < kPanels; ++p) {
+        Node* panel = Node::create();
+        panel->setName("panel" + std::to_string(p));
+        panel->setPosition({float(40 + p * 45), float(600 - p * 20)});
+        panel->setScale(0.9f);
+        panel->setCascadeOpacityEnabled(true);
+        screen->addChild(panel);
+        for (int r = 0; r < kRows; ++r) {
+            Node* row = Node::create();
+            row->setName("row" + std::to_string(r));
+            row->setPositionY(float(-r * 40));
+            row->setLocalZOrder(r);
+            panel->addChild(row, r);
+            for (int c = 0; c < kCells; ++c) {
+                if (c % 4 == 3) {
+                    Node* slot = Node::create();
+                    slot->setName("slot" + std::to_string(c));
+                    slot->setPositionX(float(c * 36));
+                    slot->setTag(c);
+                    slot->setVisible(true);
+                    row->addChild(slot);
+                    continue;
+                }
+                engine::Sprite* cell = engine::Sprite::create();
+                cell->setName("cell" + std::to_string(c));
+                cell->setSpriteFrame(frames.getSpriteFrameByName(kImages[c % 5]));
+                cell->setPosition({float(c * 36), 0});
+                cell->setColor({0xFF, 0xD8, 0xA0});
+                cell->setOpacity(230);
+                cell->setRotation(float(c * 15));
+                cell->setScale(0.5f);
+                cell->setAnchorPoint({0.5f, 0.5f});
+                cell->setTag(c);
+                row->addChild(cell);
+            }
+        }
+    }
+    return screen;
+}
+
+void BM_SceneLoad_FloorByHand(benchmark::State& state) {
+    Screen screen;
+    for (auto _ : state) {
+        IntrusivePtr<engine::Node> node = buildByHand();
+        benchmark::DoNotOptimize(node.get());
+        node.reset();
+        engine::ReleasePool::current().drain();
+    }
+    state.SetItemsProcessed(state.iterations() * kNodes);
+}
+BENCHMARK(BM_SceneLoad_FloorByHand)->Unit(benchmark::kMicrosecond);
 
 void BM_SceneLoad_FloorPugixmlParse(benchmark::State& state) {
     Screen screen;

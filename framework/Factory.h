@@ -1,6 +1,7 @@
 #pragma once
 
-#include <map>
+#include <functional>
+#include <unordered_map>
 #include <string>
 #include <string_view>
 
@@ -34,5 +35,10 @@ protected:
     void onCreate() override;
 
 private:
-    std::map<std::string, IntrusivePtr<IObject>, std::less<>> creators_;
+    // Looked up once for every node a description builds.
+    struct NameHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view name) const { return std::hash<std::string_view>()(name); }
+    };
+    std::unordered_map<std::string, IntrusivePtr<IObject>, NameHash, std::equal_to<>> creators_;
 };

@@ -6,13 +6,16 @@
 
 namespace {
 
-constexpr std::uint32_t kOffset = 2166136261u;
-constexpr std::uint32_t kPrime = 16777619u;
-
+// Property names are short and mostly differ in length or in their first, middle or last
+// letter, so those make a hash that costs a few instructions instead of a loop over the name.
 std::uint32_t hashOf(std::string_view name) {
-    std::uint32_t hash = kOffset;
-    for (char c : name) hash = (hash ^ std::uint8_t(c)) * kPrime;
-    return hash;
+    std::size_t n = name.size();
+    if (n == 0) return 0;
+    std::uint32_t h = std::uint32_t(n) * 0x9E3779B1u;
+    h ^= std::uint8_t(name[0]) * 0x85EBCA77u;
+    h ^= std::uint8_t(name[n / 2]) * 0xC2B2AE3Du;
+    h ^= std::uint8_t(name[n - 1]) * 0x27D4EB2Fu;
+    return h ^ (h >> 15);
 }
 
 // Names are a few bytes long; a plain loop beats a library call.
@@ -30,7 +33,7 @@ PropertyRegistry& PropertyRegistry::shared() {
     return registry;
 }
 
-PropertyRegistry::PropertyRegistry() : slots_(128) {
+PropertyRegistry::PropertyRegistry() : slots_(256) {
     using L = xmlLoader;
     const std::pair<const char*, int> table[] = {
         {"type", L::kType},
@@ -103,10 +106,7 @@ void PropertyRegistry::book(std::string_view name, int id) {
 }
 
 int PropertyRegistry::idOf(const char* name) {
-    std::uint32_t hash = kOffset;
-    const char* end = name;
-    for (; *end; ++end) hash = (hash ^ std::uint8_t(*end)) * kPrime;
-    return idOf(std::string_view(name, std::size_t(end - name)), hash);
+    return idOf(std::string_view(name));
 }
 
 int PropertyRegistry::idOf(std::string_view name) {
@@ -114,6 +114,10 @@ int PropertyRegistry::idOf(std::string_view name) {
 }
 
 int PropertyRegistry::idOf(std::string_view name, std::uint32_t hash) {
+    // The common case, a name already there, without the booking path.
+    std::size_t mask = slots_.size() - 1;
+    for (std::size_t i = hash & mask; slots_[i].used; i = (i + 1) & mask)
+        if (slots_[i].hash == hash && same(slots_[i].name, name)) return slots_[i].id;
     return slotFor(name, hash).id;
 }
 
@@ -129,7 +133,7 @@ PropertyRegistry::Slot& PropertyRegistry::slotFor(std::string_view name, std::ui
         Slot& slot = slots_[i];
         if (slot.used && slot.hash == hash && same(slot.name, name)) return slot;
         if (slot.used) continue;
-        if ((used_ + 1) * 2 > slots_.size()) {
+        if ((used_ + 1) * 4 > slots_.size()) {
             grow();
             return slotFor(name, hash);
         }

@@ -7,8 +7,7 @@
 #include <vector>
 
 // Property names to their identifiers. The loader looks up the name of every attribute it reads,
-// so the names sit in an open-addressed table probed by a hash taken in the same pass that finds
-// the name's end.
+// so the names sit in an open-addressed table, at most a quarter full, probed by a cheap hash.
 class PropertyRegistry {
 public:
     // Filled with the loader's own table.
@@ -35,7 +34,7 @@ private:
     int idOf(std::string_view name, std::uint32_t hash);
     void grow();
 
-    std::vector<Slot> slots_;  // a power of two long, at most half full
+    std::vector<Slot> slots_;  // a power of two long, at most a quarter full
     std::size_t used_ = 0;
     std::map<int, std::string> names_;
 };

@@ -4,6 +4,8 @@
 #include <climits>
 #include <cmath>
 #include <deque>
+#include <typeinfo>
+#include <vector>
 
 #include "app/LayerBlur.h"
 #include "app/ParamCollection.h"
@@ -54,10 +56,27 @@ public:
     explicit Expanded(std::string_view raw) {
         if (!hasMacro(raw)) {
             view_ = raw;
-        } else {
-            owned_ = Macros::parse(raw);
-            view_ = owned_;
+            return;
         }
+        // Most macro values are one whole reference whose value holds no '#'; that value is the
+        // expansion, with no scan.
+        if (raw.size() > 4 && raw.starts_with("##") && raw.ends_with("##")) {
+            std::string_view name = raw.substr(2, raw.size() - 4);
+            if (name.find('#') == std::string_view::npos) {
+                const std::string* stored = Macros::table().find(name);
+                if (!stored) {
+                    view_ = name;
+                    return;
+                }
+                if (stored->find('#') == std::string::npos) {
+                    owned_ = *stored;  // a copy: applying a property may define macros
+                    view_ = owned_;
+                    return;
+                }
+            }
+        }
+        owned_ = Macros::parse(raw);
+        view_ = owned_;
     }
     Expanded(const Expanded&) = delete;
     Expanded& operator=(const Expanded&) = delete;
@@ -101,29 +120,80 @@ private:
 int fileNesting = 0;
 int treeNesting = 0;
 
-// The attributes the loader reads itself, found in one pass over the element. A child's pass
-// serves both finding or building it and loading it; what the loader removes is cleared here.
-struct LoaderAttributes {
-    LoaderAttributes() = default;
-    explicit LoaderAttributes(pugi::xml_node element) {
+// One attribute of an element to apply as a property, with its identifier.
+struct AttributeEntry {
+    const char* name;
+    std::string_view value;
+    int id;
+};
+
+// The entries of the elements being loaded. Loads nest strictly, so the element loaded last owns
+// the entries at the top; it gives them back when it is done.
+std::vector<AttributeEntry>& attributeStack() {
+    static std::vector<AttributeEntry> stack;
+    return stack;
+}
+
+// One pass over an element: the attributes the loader reads itself, and the others with their
+// identifiers, to be applied in document order. "template" and "macroses" are never applied as
+// properties. A child's pass serves both finding or building it and loading it; what the loader
+// removes from the element is forgotten here.
+class LoaderAttributes {
+public:
+    explicit LoaderAttributes(pugi::xml_node element) : begin_(attributeStack().size()) {
+        std::vector<AttributeEntry>& stack = attributeStack();
+        PropertyRegistry& properties = PropertyRegistry::shared();
         for (pugi::xml_attribute attribute = element.first_attribute(); attribute;
              attribute = attribute.next_attribute()) {
             const char* name = attribute.name();
-            if (is(name, "type"))
+            int id = properties.idOf(name);
+            if (id == xmlLoader::kType) {
                 type = attribute;
-            else if (is(name, "name"))
+            } else if (id == xmlLoader::kName) {
                 this->name = attribute;
-            else if (is(name, "template"))
+            } else if (is(name, "template")) {
                 templatePath = attribute;
-            else if (is(name, "path"))
-                path = attribute;
-            else if (is(name, "macroses"))
+                continue;
+            } else if (is(name, "macroses")) {
                 macroses = attribute;
+                continue;
+            } else if (is(name, "path")) {
+                path = attribute;
+            }
+            stack.push_back({name, attribute.value(), id});
         }
+        end_ = stack.size();
+    }
+    ~LoaderAttributes() { attributeStack().resize(begin_); }
+    LoaderAttributes(const LoaderAttributes&) = delete;
+    LoaderAttributes& operator=(const LoaderAttributes&) = delete;
+
+    // Read by index: a property may load descriptions of its own, which grows the stack.
+    std::size_t begin() const { return begin_; }
+    std::size_t end() const { return end_; }
+    void forget() {
+        type = name = path = templatePath = macroses = pugi::xml_attribute();
+        end_ = begin_;
     }
 
     pugi::xml_attribute type, name, path, templatePath, macroses;
+
+private:
+    std::size_t begin_;
+    std::size_t end_ = 0;
 };
+
+// Whether a node is an extended node. A cast that fails walks the node's whole class hierarchy
+// and the loader asks for every node it builds, so the kinds that are not extended are
+// remembered (several entries for one kind are harmless).
+NodeExt* extensionOf(Node* node) {
+    static std::vector<const std::type_info*> plainKinds;
+    const std::type_info* kind = &typeid(*node);
+    if (std::find(plainKinds.begin(), plainKinds.end(), kind) != plainKinds.end()) return nullptr;
+    auto* ext = dynamic_cast<NodeExt*>(node);
+    if (!ext) plainKinds.push_back(kind);
+    return ext;
+}
 
 struct DirectoryEntry {
     NodeExt* node;
@@ -133,6 +203,10 @@ struct DirectoryEntry {
 std::deque<DirectoryEntry>& directory() {
     static std::deque<DirectoryEntry> stack;
     return stack;
+}
+
+void bookDirectory(NodeExt* node, engine::Ref* hold) {
+    directory().push_back({node, IntrusivePtr<engine::Ref>(hold)});
 }
 
 // The innermost extended node on the loading stack that knows the description gives the callback.
@@ -518,17 +592,15 @@ void applyElement(Node* node, pugi::xml_node element, int depth, LoaderAttribute
     if (std::string_view templatePath = own.templatePath.value(); !templatePath.empty())
         xmlLoader::load(node, templatePath, depth + 1);
 
-    auto* ext = dynamic_cast<NodeExt*>(node);
-    if (ext) xmlLoader::bookDirectory(ext);
-    PropertyRegistry& properties = PropertyRegistry::shared();
-    for (pugi::xml_attribute attribute = element.first_attribute(); attribute;
-         attribute = attribute.next_attribute()) {
-        const char* name = attribute.name();
-        if (is(name, "template")) continue;
-        applyNamed(node, ext, name, properties.idOf(name), attribute.value());
+    NodeExt* ext = extensionOf(node);
+    if (ext) bookDirectory(ext, node);
+    for (std::size_t i = own.begin(); i < own.end(); ++i) {
+        AttributeEntry entry = attributeStack()[i];
+        if (!applyById(node, ext, entry.id, entry.value) && ext)
+            ext->setProperty(std::string(entry.name), std::string(entry.value));
     }
     element.remove_attributes();
-    own = LoaderAttributes();
+    own.forget();
 
     for (pugi::xml_node child = element.first_child(); child; child = child.next_sibling()) {
         if (child.type() != pugi::node_element) continue;
@@ -608,7 +680,7 @@ IntrusivePtr<Node> xmlLoader::load_node(pugi::xml_node element, std::string_view
     if (!node) return nullptr;
     applyElement(node.get(), element, loadDepth, own);
     if (depth == 0)
-        if (auto* ext = dynamic_cast<NodeExt*>(node.get())) ext->onLoaded();
+        if (NodeExt* ext = extensionOf(node.get())) ext->onLoaded();
     return node;
 }
 
@@ -737,7 +809,7 @@ std::string xmlLoader::propertyTypeToStr(int id) {
 }
 
 void xmlLoader::bookDirectory(NodeExt* node) {
-    if (node) directory().push_back({node, IntrusivePtr<engine::Ref>(dynamic_cast<engine::Ref*>(node))});
+    if (node) ::bookDirectory(node, dynamic_cast<engine::Ref*>(node));
 }
 
 void xmlLoader::unbookDirectory(NodeExt* node) {

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <cfloat>
+#include <charconv>
 #include <climits>
 #include <cmath>
 #include <cstdlib>
+#include <string>
 
 #include "app/conversions.h"
 
@@ -73,6 +75,28 @@ TEST(StrToFloat, ReadsNumbersAsStreamExtractionDoes) {
     for (const Case& c : cases) {
         EXPECT_EQ(strTo<float>(c.text), c.expected) << '"' << c.text << '"';
         EXPECT_TRUE(std::isfinite(strToFloat(c.text))) << c.text;
+    }
+}
+
+// Short numbers take a quick path; every one of them must still round exactly as a full
+// decimal conversion does, including the largest mantissas and the longest fractions it takes.
+TEST(StrToFloat, ShortNumbersRoundExactlyAsAFullConversion) {
+    srand48(11);
+    auto check = [](std::uint64_t digits, int fraction) {
+        std::string text = std::to_string(digits);
+        if (fraction > 0) {
+            if (int(text.size()) <= fraction) text.insert(0, std::size_t(fraction + 1 - int(text.size())), '0');
+            text.insert(text.size() - std::size_t(fraction), ".");
+        }
+        float expected = 0;
+        std::from_chars(text.data(), text.data() + text.size(), expected);
+        ASSERT_EQ(strToFloat(text), expected) << text;
+        ASSERT_EQ(strToFloat("-" + text), -expected) << text;
+    };
+    for (int fraction = 0; fraction <= 11; ++fraction) {
+        for (std::uint64_t digits : {0ull, 1ull, 5ull, 16777215ull, 16777216ull, 16777217ull, 99999999ull})
+            check(digits, fraction);
+        for (int i = 0; i < 20000; ++i) check(std::uint64_t(lrand48()) % (1u << 25), fraction);
     }
 }
 

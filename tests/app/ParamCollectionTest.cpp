@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <map>
+#include <string>
+
 #include "app/Macros.h"
 #include "app/ParamCollection.h"
 
@@ -67,6 +70,36 @@ TEST_F(ParamCollectionTest, MacrosExpandRecursivelyAndUnknownNamesReadBare) {
     EXPECT_EQ(Macros::parse("no macros"), "no macros");
     EXPECT_EQ(Macros::parse("half ##open"), "half ##open");
     EXPECT_EQ(Macros::parse("####"), "");
+}
+
+// The expansion as written: replace the first reference and start again from the beginning.
+// The table below has no cycles, so this plain form always ends.
+std::string expandLiterally(const std::map<std::string, std::string>& table, std::string text) {
+    for (;;) {
+        std::size_t open = text.find("##");
+        if (open == std::string::npos) return text;
+        std::size_t close = text.find("##", open + 2);
+        if (close == std::string::npos) return text;
+        std::string name = text.substr(open + 2, close - open - 2);
+        auto found = table.find(name);
+        std::string value = found == table.end() ? name : expandLiterally(table, found->second);
+        text.replace(open, close + 2 - open, value);
+    }
+}
+
+TEST_F(ParamCollectionTest, ExpansionMatchesReplacingAndRestartingOnRandomTexts) {
+    // Values that are empty or hold '#' can join what surrounds them into new references.
+    const std::map<std::string, std::string> table = {
+        {"a", "1"}, {"b", ""}, {"ab", "#"}, {"x", "a#"}, {"y", "##a##"}, {"z", "#b"},
+    };
+    for (const auto& [name, value] : table) Macros::set(name, value);
+    srand48(5);
+    const char alphabet[] = {'#', '#', '#', 'a', 'b', 'x', 'y', 'z'};
+    for (int i = 0; i < 20000; ++i) {
+        std::string text;
+        for (long n = lrand48() % 14; n > 0; --n) text += alphabet[lrand48() % 8];
+        ASSERT_EQ(Macros::parse(text), expandLiterally(table, text)) << '"' << text << '"';
+    }
 }
 
 TEST_F(ParamCollectionTest, SelfReferringMacrosEndInBoundedTime) {

@@ -107,7 +107,9 @@ TEST_F(SdlWindowViewTest, DrawsAFrameAndRebuildsALostContext) {
         renderer.endFrame();
         view_->swapBuffers();
         EXPECT_EQ(renderer.lastFrameStats().drawCalls, 1u);
-        if (pass == 0) ASSERT_TRUE(view_->recreateContext());
+        if (pass == 0) {
+            ASSERT_TRUE(view_->recreateContext());
+        }
     }
     EXPECT_EQ(recreated, 1);
     EXPECT_TRUE(view_->pollEvents());
