@@ -1,12 +1,15 @@
-// A 2,000-node screen built from its description, beside the floor of reading and parsing the
-// same file with pugixml alone. Both read the file through the engine's file lookup; the build
-// also frees its tree each round, as the floor frees its document. The C library is told to keep
-// freed memory, as the heap of a running game stays warm; otherwise both sides mostly measure the
-// kernel handing the same pages back every round.
+// A 2,000-node screen built from its description, beside three floors: reading and parsing the
+// same file with pugixml alone; parsing it and reading every attribute once (what any loader that
+// walks the parsed document pays before it makes a node); and the same tree made by hand. Every
+// side reads the file through the engine's file lookup; the build and the hand-made tree are freed
+// each round, as the parsers free their documents. The C library is told to keep freed memory, as
+// the heap of a running game stays warm; otherwise every side mostly measures the kernel handing
+// the same pages back every round.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -176,5 +179,29 @@ void BM_SceneLoad_FloorPugixmlParse(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * kNodes);
 }
 BENCHMARK(BM_SceneLoad_FloorPugixmlParse)->Unit(benchmark::kMicrosecond);
+
+// Parsing, then visiting every element and reading every attribute's name and value once: the
+// part of the build that any loader walking the parsed document pays before doing anything.
+std::size_t visit(pugi::xml_node element) {
+    std::size_t bytes = 0;
+    for (pugi::xml_attribute attribute = element.first_attribute(); attribute;
+         attribute = attribute.next_attribute())
+        bytes += std::strlen(attribute.name()) + std::strlen(attribute.value());
+    for (pugi::xml_node child = element.first_child(); child; child = child.next_sibling())
+        bytes += visit(child);
+    return bytes;
+}
+
+void BM_SceneLoad_FloorParseAndWalk(benchmark::State& state) {
+    Screen screen;
+    for (auto _ : state) {
+        std::string text = engine::FileUtils::shared().readText(screen.path());
+        pugi::xml_document document;
+        document.load_buffer_inplace(text.data(), text.size());
+        benchmark::DoNotOptimize(visit(document.document_element()));
+    }
+    state.SetItemsProcessed(state.iterations() * kNodes);
+}
+BENCHMARK(BM_SceneLoad_FloorParseAndWalk)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
