@@ -21,6 +21,7 @@
 #include "engine/resources/FileUtils.h"
 #include "engine/resources/SpriteFrameCache.h"
 #include "engine/runtime/Director.h"
+#include "engine/scene/Layer.h"
 #include "framework/Factory.h"
 #include "framework/LayerExt.h"
 #include "framework/SmartScene.h"
@@ -89,7 +90,7 @@ bool GameApplication::launch() {
     setDesignResolution();
     loadXmlValues();
     linkPlugins();
-    showFirstScene();
+    if (!showFirstScene()) return false;
     const StartOptions& options = startOptions_;
     if (options.level != 0 || options.mode != 0 || options.autoplay)
         engine::Log::write("main", "starting at a chosen level and autoplay are not available yet");
@@ -225,13 +226,36 @@ void GameApplication::linkPlugins() {
     ads.use(AdsPlugin::kBanner, "none");
 }
 
-void GameApplication::showFirstScene() {
+bool GameApplication::showFirstScene() {
     // The title screen takes this place once it exists.
     engine::SpriteFrameCache::shared().addSpriteFramesWithFile(kFirstSceneAtlas);
+    if (!startOptions_.scene.empty()) return showScenePreview(startOptions_.scene);
     IntrusivePtr<LayerExt> screen = xmlLoader::load_node<LayerExt>(kFirstScene);
     if (!screen)
         engine::Log::format("main", "%s could not be built: the first scene stays empty", kFirstScene.data());
     SmartScene* scene = SmartScene::create(screen.get());
     scene->setName("first_scene");
     engine::Director::instance().runWithScene(scene);
+    return true;
+}
+
+// A description shown on its own, for its author: a layer becomes the scene's main layer, any
+// other node sits on an empty one. Unlike the player's first screen, a description that does not
+// build stops the launch, so that a script previewing it hears of the failure.
+bool GameApplication::showScenePreview(const std::string& path) {
+    IntrusivePtr<engine::Node> node = xmlLoader::load_node(path);
+    if (!node) {
+        engine::Log::format("main", "the scene description %s could not be built (see the lines above)",
+                            path.c_str());
+        return false;
+    }
+    IntrusivePtr<engine::Layer> layer(dynamic_cast<engine::Layer*>(node.get()));
+    if (!layer) {
+        layer = engine::Layer::create();
+        layer->addChild(node.get());
+    }
+    SmartScene* scene = SmartScene::create(layer.get());
+    scene->setName(path);
+    engine::Director::instance().runWithScene(scene);
+    return true;
 }

@@ -23,6 +23,8 @@ public:
         int level = 0;
         int mode = 0;
         bool autoplay = false;
+        // A scene description shown in place of the first screen; empty when not asked.
+        std::string scene;
     };
 
     // A resource root in front of the language folder in the search paths; empty by default.
@@ -59,7 +61,8 @@ public:
     static const StartOptions& startOptions() { return startOptions_; }
 
 private:
-    void showFirstScene();
+    bool showFirstScene();
+    bool showScenePreview(const std::string& path);
 
     static StartOptions startOptions_;
 };

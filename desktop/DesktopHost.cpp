@@ -112,7 +112,7 @@ void DesktopHost::openView(const DeckguardContextAttributes& bits) {
 }
 
 bool DesktopHost::startGame(GameLibrary& game) {
-    DeckguardStartOptions start{options_.level, options_.mode, options_.autoplay};
+    DeckguardStartOptions start{options_.level, options_.mode, options_.autoplay, options_.scene.c_str()};
     game.setStartOptions(&start);
     DesktopHostBridge::Settings settings;
     settings.rewardedVideo = options_.rewardedVideo;

@@ -94,11 +94,15 @@ std::optional<HostOptions> HostOptions::parse(const std::vector<std::string_view
             if (!width || !height) return invalid(*text, "WIDTHxHEIGHT in pixels, such as 1366x768");
             options.width = *width;
             options.height = *height;
-        } else if (flag == "--screenshot" || flag == "--resources") {
+        } else if (flag == "--screenshot" || flag == "--resources" || flag == "--scene") {
             auto text = value();
             if (!text) return std::nullopt;
-            if (text->empty()) return invalid(*text, flag == "--screenshot" ? "a file name" : "a folder");
-            (flag == "--screenshot" ? options.screenshot : options.resources) = std::string(*text);
+            if (text->empty())
+                return invalid(*text, flag == "--resources" ? "a folder" : flag == "--scene" ? "a description file"
+                                                                                             : "a file name");
+            (flag == "--screenshot" ? options.screenshot
+             : flag == "--scene"    ? options.scene
+                                    : options.resources) = std::string(*text);
         } else {
             error = "unknown option \"" + std::string(arguments[i]) + "\"";
             return std::nullopt;
@@ -121,6 +125,8 @@ Runs Deckguard in a window, or offscreen where there is no display.
   --mode MODE           normal, hard or survival
   --autoplay            let the game play itself
   --rewarded-video      pretend the player watches rewarded videos to the end
+  --scene FILE          show a scene description (a path in the content, such as
+                        ini/dialogs/cards.xml) in place of the first screen
   --demo                show the engine demo scene instead of the game
   --help                show this text
 )";

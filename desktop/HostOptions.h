@@ -26,6 +26,8 @@ struct HostOptions {
     bool autoplay = false;
     bool rewardedVideo = false;
     bool demo = false;
+    // A scene description to show in place of the first screen; empty when not asked.
+    std::string scene;
     bool help = false;
 
     // Reads the arguments after the program name; "--flag value" and "--flag=value" both work.

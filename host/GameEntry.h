@@ -19,11 +19,13 @@ struct DeckguardContextAttributes {
 };
 
 // What the command line asks of the game. level 0 and mode 0 mean "not asked"; modes are the
-// game's numbering: 1 normal, 2 hard, 3 survival.
+// game's numbering: 1 normal, 2 hard, 3 survival. scene: a scene description to show in place of
+// the first screen, for previewing one; null or empty when not asked. The game copies it.
 struct DeckguardStartOptions {
     int level;
     int mode;
     bool autoplay;
+    const char* scene;
 };
 
 // Library initialisation: logs the entry and creates the one application object.

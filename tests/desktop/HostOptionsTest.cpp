@@ -34,8 +34,10 @@ TEST(HostOptions, EveryFlagInBothSpellings) {
     for (const std::vector<std::string_view>& arguments : {
              std::vector<std::string_view>{"--headless", "--frames", "120", "--screenshot", "out.png",
                                            "--size", "800x600", "--resources", "/tmp/pack", "--level", "7",
-                                           "--mode", "hard", "--autoplay", "--rewarded-video", "--demo"},
-             std::vector<std::string_view>{"--demo", "--rewarded-video", "--autoplay", "--mode=hard",
+                                           "--mode", "hard", "--autoplay", "--rewarded-video", "--demo",
+                                           "--scene", "ini/dialogs/cards.xml"},
+             std::vector<std::string_view>{"--scene=ini/dialogs/cards.xml", "--demo", "--rewarded-video",
+                                           "--autoplay", "--mode=hard",
                                            "--level=7", "--resources=/tmp/pack", "--size=800x600",
                                            "--screenshot=out.png", "--frames=120", "--headless"},
          }) {
@@ -52,6 +54,7 @@ TEST(HostOptions, EveryFlagInBothSpellings) {
         EXPECT_TRUE(options->autoplay);
         EXPECT_TRUE(options->rewardedVideo);
         EXPECT_TRUE(options->demo);
+        EXPECT_EQ(options->scene, "ini/dialogs/cards.xml");
         EXPECT_FALSE(options->help);
     }
 }
@@ -81,6 +84,8 @@ TEST(HostOptions, WrongArgumentsAreRefusedWithAMessageNamingTheFlag) {
         {{"--mode", "easy"}, "normal, hard or survival"},
         {{"--level", "zero"}, "--level"},
         {{"--screenshot="}, "--screenshot"},
+        {{"--scene"}, "--scene needs a value"},
+        {{"--scene="}, "a description file"},
         {{"--headless=yes"}, "--headless takes no value"},
         {{"--fullscreen"}, "unknown option \"--fullscreen\""},
         {{"level"}, "unknown option"},
@@ -95,6 +100,6 @@ TEST(HostOptions, WrongArgumentsAreRefusedWithAMessageNamingTheFlag) {
 TEST(HostOptions, UsageNamesEveryFlag) {
     std::string usage = HostOptions::usage("deckguard");
     for (const char* flag : {"--headless", "--frames", "--screenshot", "--size", "--resources", "--level",
-                             "--mode", "--autoplay", "--rewarded-video", "--demo", "--help"})
+                             "--mode", "--autoplay", "--rewarded-video", "--scene", "--demo", "--help"})
         EXPECT_NE(usage.find(flag), std::string::npos) << flag;
 }

@@ -105,6 +105,22 @@ TEST_F(HostRunTest, StartOptionsTheGameCannotServeYetAreNamedOnce) {
     EXPECT_EQ(result.output.find("not available yet", first + 1), std::string::npos) << result.output;
 }
 
+TEST_F(HostRunTest, ASceneDescriptionIsPreviewedInPlaceOfTheFirstScreen) {
+    // A layer becomes the screen; any other node is shown on an empty layer.
+    for (const char* path : {"ini/dialogs/cards.xml", "ini/templates/button.xml"}) {
+        std::string shot = dir_ / "preview.png";
+        HostRun result = run(std::string("--headless --frames 3 --scene ") + path + " --screenshot " + shot);
+        EXPECT_EQ(result.exitCode, 0) << result.output;
+        EXPECT_NE(result.output.find(std::string("scene \"") + path + "\""), std::string::npos) << result.output;
+        if (canDraw()) expectPicture(shot, 1366, 768);
+    }
+    // A description that does not build stops the run, naming the file.
+    HostRun missing = run("--headless --frames 3 --scene ini/no_such_screen.xml");
+    EXPECT_NE(missing.exitCode, 0);
+    EXPECT_NE(missing.output.find("ini/no_such_screen.xml could not be built"), std::string::npos)
+        << missing.output;
+}
+
 TEST_F(HostRunTest, BadCommandLinesStopBeforeAnythingStarts) {
     HostRun unknown = run("--frames 2 --speed 3");
     EXPECT_EQ(unknown.exitCode, 2);
