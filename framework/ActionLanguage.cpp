@@ -36,6 +36,7 @@
 #include "engine/actions/TintTo.h"
 #include "engine/resources/SpriteFrame.h"
 #include "framework/ActionText.h"
+#include "framework/LoaderProblems.h"
 #include "framework/loader_services.h"
 
 namespace {
@@ -312,7 +313,11 @@ ActionPtr parseClean(std::string_view text, int depth) {
     std::string_view name = text.substr(0, open);
     auto found = std::lower_bound(kEntries.begin(), kEntries.end(), name,
                                   [](const Entry& e, std::string_view n) { return e.name < n; });
-    if (found == kEntries.end() || found->name != name) return nullptr;
+    if (found == kEntries.end() || found->name != name) {
+        if (LoaderProblems::active())
+            LoaderProblems::report("no action is named \"" + std::string(name) + "\"");
+        return nullptr;
+    }
     return found->build(Arguments(splitArguments(text, open), depth));
 }
 

@@ -25,6 +25,7 @@
 #include "framework/Factory.h"
 #include "framework/IMenuItem.h"
 #include "framework/IScrollMenu.h"
+#include "framework/LoaderProblems.h"
 #include "framework/NodeExt.h"
 #include "framework/PropertyRegistry.h"
 #include "framework/SourceStringHolder.h"
@@ -39,6 +40,14 @@ bool hasMacro(std::string_view text) {
     for (std::size_t i = 1; i < text.size(); ++i)
         if (text[i] == '#' && text[i - 1] == '#') return true;
     return false;
+}
+
+std::string quoted(std::string_view text) {
+    return "\"" + std::string(text) + "\"";
+}
+
+void reportMissingImage(std::string_view name) {
+    if (LoaderProblems::active()) LoaderProblems::report("no image or sprite frame named " + quoted(name));
 }
 
 // Whether a NUL-terminated name is the literal; stops at the name's end, so it never reads past it.
@@ -96,6 +105,10 @@ public:
     explicit Description(std::string_view path) : text_(engine::FileUtils::shared().readText(path)) {
         if (!text_.empty() && document_.load_buffer_inplace(text_.data(), text_.size()))
             root_ = document_.document_element();
+        if (!root_ && LoaderProblems::active())
+            LoaderProblems::report(
+                (text_.empty() ? "cannot read the description " : "the description does not parse: ") +
+                quoted(path));
     }
     pugi::xml_node root() const { return root_; }
 
@@ -297,6 +310,7 @@ bool setImageSlot(Node* node, int id, std::string_view value) {
     auto* slider = dynamic_cast<engine::Slider*>(node);
     if (!item && !slider) return false;
     engine::RefPtr<engine::SpriteFrame> frame = loadImageFrame(std::string(value));
+    if (!frame) reportMissingImage(value);
     if (slider) return setSliderBall(slider, id - xmlLoader::kImageN, frame.get());
     engine::Sprite* image = spriteOf(frame.get());
     if (!image) return true;
@@ -416,7 +430,10 @@ bool applyTable(Node* node, int id, std::string_view raw, std::string_view value
             auto* slider = sprite || progress ? nullptr : dynamic_cast<engine::Slider*>(node);
             if (!sprite && !progress && !slider) return false;
             engine::RefPtr<engine::SpriteFrame> frame = loadImageFrame(std::string(value));
-            if (!frame) return true;
+            if (!frame) {
+                reportMissingImage(value);
+                return true;
+            }
             if (sprite)
                 sprite->setSpriteFrame(frame.get());
             else if (progress)
@@ -448,6 +465,8 @@ bool applyTable(Node* node, int id, std::string_view raw, std::string_view value
         case L::kAnimation:
             if (IntrusivePtr<engine::Action> action = ActionLanguage::parse(value))
                 node->runAction(action.get());
+            else if (LoaderProblems::active())
+                LoaderProblems::report("the action " + quoted(value) + " does not parse");
             return true;
         case L::kImageN:
         case L::kImageS:
@@ -551,7 +570,10 @@ bool applyTable(Node* node, int id, std::string_view raw, std::string_view value
         case L::kProgressImage:
             return onKind<engine::Slider>(node, [&](engine::Slider* s) {
                 engine::RefPtr<engine::SpriteFrame> frame = loadImageFrame(std::string(value));
-                if (frame) s->loadProgressBarTexture(frame.get());
+                if (frame)
+                    s->loadProgressBarTexture(frame.get());
+                else
+                    reportMissingImage(value);
             });
         case L::kShaderProgram:
             return setShader(node, value);
@@ -589,15 +611,24 @@ bool treeTooDeep(pugi::xml_node element, const Nesting& tree) {
 void applyElement(Node* node, pugi::xml_node element, int depth, LoaderAttributes& own) {
     IntrusivePtr<Node> hold(node);
     defineMacros(element, own.macroses);
-    if (std::string_view templatePath = own.templatePath.value(); !templatePath.empty())
+    if (std::string_view templatePath = own.templatePath.value(); !templatePath.empty()) {
+        LoaderProblems::Element referring(element);
         xmlLoader::load(node, templatePath, depth + 1);
+    }
 
     NodeExt* ext = extensionOf(node);
     if (ext) bookDirectory(ext, node);
-    for (std::size_t i = own.begin(); i < own.end(); ++i) {
-        AttributeEntry entry = attributeStack()[i];
-        if (!applyById(node, ext, entry.id, entry.value) && ext)
-            ext->setProperty(std::string(entry.name), std::string(entry.value));
+    {
+        LoaderProblems::Element current(element);
+        for (std::size_t i = own.begin(); i < own.end(); ++i) {
+            AttributeEntry entry = attributeStack()[i];
+            bool taken = applyById(node, ext, entry.id, entry.value);
+            if (!taken && ext) taken = ext->setProperty(std::string(entry.name), std::string(entry.value));
+            // A child's `path` is the loader's own; it is offered as a property all the same.
+            if (!taken && LoaderProblems::active() && !is(entry.name, "path"))
+                LoaderProblems::report("no handler takes the property " + quoted(entry.name) +
+                                       (own.type ? " on a node of type " + quoted(own.type.value()) : ""));
+        }
     }
     element.remove_attributes();
     own.forget();
@@ -619,6 +650,8 @@ void applyElement(Node* node, pugi::xml_node element, int depth, LoaderAttribute
             defineMacroElements(child);
         } else if (!ext || !ext->loadXmlEntity(tag, child)) {
             log_once("xml node will not reading. path=[%s]", child.path('/').c_str());
+            if (LoaderProblems::active())
+                LoaderProblems::report("no handler reads the element <" + std::string(tag) + ">", child);
         }
     }
     if (ext) xmlLoader::unbookDirectory(ext);
@@ -632,6 +665,7 @@ IntrusivePtr<Node> findOrBuild(Node* parent, pugi::xml_node element, int depth, 
     Expanded path(own.path.value());
     Expanded templatePath(own.templatePath.value());
     defineMacros(element, own.macroses);
+    LoaderProblems::Element referring(element);
 
     IntrusivePtr<Node> node;
     if (!path.empty())
@@ -648,6 +682,10 @@ IntrusivePtr<Node> findOrBuild(Node* parent, pugi::xml_node element, int depth, 
         removeTemplate(element, own.templatePath);
     }
     if (!node) node = Factory::shared().build<Node>(type.view());
+    if (!node && templatePath.empty() && LoaderProblems::active())
+        LoaderProblems::report(type.empty() ? "the child has no type, and no name or path finds one"
+                                            : "no node type is registered as " + quoted(type.view()),
+                               element);
     return node;
 }
 
@@ -658,6 +696,7 @@ IntrusivePtr<Node> xmlLoader::load_node(std::string_view path, std::string_view 
     if (templateTooDeep(path, depth, files)) return nullptr;
     Description description(path);
     if (!description.root()) return nullptr;
+    LoaderProblems::File file(path);
     return load_node(description.root(), type, depth);
 }
 
@@ -672,7 +711,10 @@ IntrusivePtr<Node> xmlLoader::load_node(pugi::xml_node element, std::string_view
     int loadDepth = depth;
     if (templatePath.empty()) {
         node = Factory::shared().build<Node>(typeName);
+        if (!node && LoaderProblems::active())
+            LoaderProblems::report("no node type is registered as " + quoted(typeName), element);
     } else {
+        LoaderProblems::Element referring(element);
         node = load_node(templatePath.view(), typeName, depth + 1);
         removeTemplate(element, own.templatePath);
         loadDepth = depth + 1;
@@ -689,7 +731,9 @@ void xmlLoader::load(Node* node, std::string_view path, int depth) {
     Nesting files(fileNesting);
     if (templateTooDeep(path, depth, files)) return;
     Description description(path);
-    if (description.root()) load(node, description.root(), depth);
+    if (!description.root()) return;
+    LoaderProblems::File file(path);
+    load(node, description.root(), depth);
 }
 
 void xmlLoader::load(Node* node, pugi::xml_node element, int depth) {
@@ -750,7 +794,9 @@ void xmlLoader::load_scrollmenu_items(Node* menu, pugi::xml_node element, int de
 void xmlLoader::load_paramcollection(ParamCollection& collection, std::string_view path) {
     Nesting files(fileNesting);
     Description description(path);
-    if (description.root()) load_paramcollection(collection, description.root());
+    if (!description.root()) return;
+    LoaderProblems::File file(path);
+    load_paramcollection(collection, description.root());
 }
 
 void xmlLoader::load_paramcollection(ParamCollection& collection, pugi::xml_node element) {

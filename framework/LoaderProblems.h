@@ -1,0 +1,51 @@
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include <pugixml.hpp>
+
+// Faults of content that the loader meets and otherwise passes over as the game defines (a type
+// nobody registered, a property no handler takes, a missing image, template or file, an action
+// that does not parse), told to a tool that checks content. The game sets no handler; a report is
+// then one test. Main thread only.
+class LoaderProblems {
+public:
+    struct Problem {
+        // The description being read; empty for an element handed over from memory.
+        std::string file;
+        // Of the element in that file's text; -1 when unknown.
+        std::ptrdiff_t offset = -1;
+        std::string message;
+    };
+    using Handler = std::function<void(const Problem&)>;
+
+    // Returns the handler it replaces; an empty one turns reporting off.
+    static Handler setHandler(Handler handler);
+    static bool active();
+    // About the element being applied when no element is given.
+    static void report(std::string message, pugi::xml_node element = {});
+
+    // While one lives, reports name this description file.
+    class File {
+    public:
+        explicit File(std::string_view path);
+        ~File();
+        File(const File&) = delete;
+        File& operator=(const File&) = delete;
+    };
+
+    // While one lives, reports without an element of their own are about this one.
+    class Element {
+    public:
+        explicit Element(pugi::xml_node element);
+        ~Element();
+        Element(const Element&) = delete;
+        Element& operator=(const Element&) = delete;
+
+    private:
+        pugi::xml_node previous_;
+    };
+};
