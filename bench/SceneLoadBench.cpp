@@ -21,9 +21,9 @@
 #include "engine/platform/HeadlessView.h"
 #include "engine/resources/FileUtils.h"
 #include "engine/resources/SpriteFrameCache.h"
+#include "engine/runtime/Director.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Sprite.h"
-#include "engine/runtime/Director.h"
 #include "framework/xmlLoader.h"
 
 namespace {

@@ -98,8 +98,9 @@ std::optional<HostOptions> HostOptions::parse(const std::vector<std::string_view
             auto text = value();
             if (!text) return std::nullopt;
             if (text->empty())
-                return invalid(*text, flag == "--resources" ? "a folder" : flag == "--scene" ? "a description file"
-                                                                                             : "a file name");
+                return invalid(*text, flag == "--resources" ? "a folder"
+                                      : flag == "--scene"   ? "a description file"
+                                                            : "a file name");
             (flag == "--screenshot" ? options.screenshot
              : flag == "--scene"    ? options.scene
                                     : options.resources) = std::string(*text);

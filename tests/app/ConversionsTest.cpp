@@ -85,7 +85,8 @@ TEST(StrToFloat, ShortNumbersRoundExactlyAsAFullConversion) {
     auto check = [](std::uint64_t digits, int fraction) {
         std::string text = std::to_string(digits);
         if (fraction > 0) {
-            if (int(text.size()) <= fraction) text.insert(0, std::size_t(fraction + 1 - int(text.size())), '0');
+            if (int(text.size()) <= fraction)
+                text.insert(0, std::size_t(fraction + 1 - int(text.size())), '0');
             text.insert(text.size() - std::size_t(fraction), ".");
         }
         float expected = 0;

@@ -37,9 +37,9 @@ TEST(HostOptions, EveryFlagInBothSpellings) {
                                            "--mode", "hard", "--autoplay", "--rewarded-video", "--demo",
                                            "--scene", "ini/dialogs/cards.xml"},
              std::vector<std::string_view>{"--scene=ini/dialogs/cards.xml", "--demo", "--rewarded-video",
-                                           "--autoplay", "--mode=hard",
-                                           "--level=7", "--resources=/tmp/pack", "--size=800x600",
-                                           "--screenshot=out.png", "--frames=120", "--headless"},
+                                           "--autoplay", "--mode=hard", "--level=7", "--resources=/tmp/pack",
+                                           "--size=800x600", "--screenshot=out.png", "--frames=120",
+                                           "--headless"},
          }) {
         auto options = parse(arguments);
         ASSERT_TRUE(options);

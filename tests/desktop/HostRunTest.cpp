@@ -111,7 +111,8 @@ TEST_F(HostRunTest, ASceneDescriptionIsPreviewedInPlaceOfTheFirstScreen) {
         std::string shot = dir_ / "preview.png";
         HostRun result = run(std::string("--headless --frames 3 --scene ") + path + " --screenshot " + shot);
         EXPECT_EQ(result.exitCode, 0) << result.output;
-        EXPECT_NE(result.output.find(std::string("scene \"") + path + "\""), std::string::npos) << result.output;
+        EXPECT_NE(result.output.find(std::string("scene \"") + path + "\""), std::string::npos)
+            << result.output;
         if (canDraw()) expectPicture(shot, 1366, 768);
     }
     // A description that does not build stops the run, naming the file.

@@ -1,0 +1,128 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/GameApplication.h"
+#include "app/Macros.h"
+#include "app/UserData.h"
+#include "engine/core/Log.h"
+#include "engine/platform/HeadlessView.h"
+#include "engine/resources/FileUtils.h"
+#include "engine/resources/SpriteFrameCache.h"
+#include "engine/runtime/Director.h"
+#include "support/TempDir.h"
+#include "tools/lint/ContentLinter.h"
+
+namespace {
+
+// The game's environment as the launch prepares it, over the sample content, with fixture files
+// written beside it in a folder of their own (absolute paths).
+class ContentLinterTest : public testing::Test {
+protected:
+    void SetUp() override {
+        engine::Director::instance().reset();
+        view_ = engine::makeRef<engine::HeadlessView>(engine::Size{1366, 768});
+        engine::Director::instance().setView(view_.get());
+        previousPaths_ = engine::FileUtils::shared().searchPaths();
+        engine::FileUtils::shared().setWritablePath(data_.path());
+        UserData::shared().load();
+        previousSink_ = engine::Log::setSink([](std::string_view, std::string_view) {});
+        ASSERT_TRUE(GameApplication().launch());
+    }
+    void TearDown() override {
+        engine::Log::setSink(std::move(previousSink_));
+        engine::Director::instance().reset();
+        engine::SpriteFrameCache::shared().removeAllSpriteFrames();
+        engine::FileUtils::shared().setSearchPaths(previousPaths_);
+        engine::FileUtils::shared().setWritablePath("");
+        Macros::clear();
+    }
+
+    std::vector<std::string> messagesFor(const std::string& name, const std::string& text) {
+        std::vector<std::string> messages;
+        for (const LintFinding& finding : linter_.check(fixtures_.write(name, text)))
+            messages.push_back(std::to_string(finding.line) + ": " + finding.message);
+        return messages;
+    }
+
+    testing_support::TempDir data_;
+    testing_support::TempDir fixtures_;
+    engine::RefPtr<engine::HeadlessView> view_;
+    std::vector<std::string> previousPaths_;
+    engine::Log::Sink previousSink_;
+    ContentLinter linter_;
+};
+
+}  // namespace
+
+TEST_F(ContentLinterTest, TheSampleContentHasNothingWrong) {
+    std::vector<std::string> files = ContentLinter::contentFiles();
+    ASSERT_FALSE(files.empty());
+    int descriptions = 0;
+    for (const std::string& file : files) {
+        for (const LintFinding& finding : linter_.check(file))
+            ADD_FAILURE() << finding.file << ":" << finding.line << ": " << finding.message;
+        descriptions += linter_.lastWasDescription();
+    }
+    EXPECT_GE(descriptions, 4) << "the first screen, its dialogs and the button template";
+}
+
+TEST_F(ContentLinterTest, EveryFaultTheGamePassesOverIsFoundOnItsLine) {
+    std::vector<std::string> messages =
+        messagesFor("broken.xml", R"(<node type="layerext" macroses="tint:FF0000">
+  <children>
+    <node type="sprit" name="typo"/>
+    <node type="sprite" image="nothing_here.png" rotatoin="45" color="##tnit##"/>
+    <node type="sprite" image="coin.png" color="##tint##" animation="Sequence[Bogus[1]]" text="x"/>
+    <node template="ini/templates/missing.xml" name="b"/>
+    <node type="node" animation="Bogus[1]"><childs/></node>
+    <node type="node" name="fine" pos="10x10" scale="2"/>
+  </children>
+</node>)");
+    EXPECT_EQ(messages, (std::vector<std::string>{
+                            "3: no node type is registered as \"sprit\"",
+                            "4: no image or sprite frame named \"nothing_here.png\"",
+                            "4: no handler takes the property \"rotatoin\" on a node of type \"sprite\"",
+                            "4: nothing defines the macro ##tnit##; it reads as \"tnit\"",
+                            "5: no action is named \"Bogus\"",
+                            "5: no handler takes the property \"text\" on a node of type \"sprite\"",
+                            "6: cannot read the description \"ini/templates/missing.xml\"",
+                            "7: no action is named \"Bogus\"",
+                            "7: the action \"Bogus[1]\" does not parse",
+                            "7: no handler reads the element <childs>",
+                        }));
+    EXPECT_TRUE(linter_.lastWasDescription());
+}
+
+TEST_F(ContentLinterTest, AFaultInsideATemplateNamesTheTemplateAndWhoLoadedIt) {
+    std::string templatePath =
+        fixtures_.write("templates/card.xml", "<node type=\"sprite\">\n  <frame/>\n</node>");
+    std::string screen = fixtures_.write("screen.xml", "<node type=\"node\"><children>\n<node template=\"" +
+                                                           templatePath + "\"/>\n</children></node>");
+    std::vector<LintFinding> findings = linter_.check(screen);
+    ASSERT_EQ(findings.size(), 1u);
+    EXPECT_EQ(findings[0].file, templatePath);
+    EXPECT_EQ(findings[0].line, 2);
+    EXPECT_EQ(findings[0].message, "no handler reads the element <frame>");
+    EXPECT_EQ(findings[0].via, screen);
+}
+
+TEST_F(ContentLinterTest, EachDescriptionIsCheckedWithItsOwnMacrosOnly) {
+    EXPECT_TRUE(messagesFor("defines.xml", R"(<node type="node" macroses="shade:102030" color="##shade##"/>)")
+                    .empty());
+    EXPECT_EQ(messagesFor("borrows.xml", R"(<node type="node" color="##shade##"/>)"),
+              (std::vector<std::string>{"1: nothing defines the macro ##shade##; it reads as \"shade\""}));
+    EXPECT_FALSE(Macros::table().isExist("shade")) << "a check leaves the macro table as it found it";
+    // The configuration's macros are there for every description.
+    EXPECT_TRUE(messagesFor("config.xml", R"(<node type="node" tag="##speedRate##"/>)").empty());
+}
+
+TEST_F(ContentLinterTest, OtherFilesAreOnlyParsed) {
+    EXPECT_TRUE(messagesFor("table.xml", "<sounds><a name=\"x\" value=\"##nothing##\"/></sounds>").empty());
+    EXPECT_FALSE(linter_.lastWasDescription());
+    EXPECT_EQ(messagesFor("bad.xml", "<node type=\"node\">\n<children>\n</node>"),
+              (std::vector<std::string>{"3: the file does not parse: Start-end tags mismatch"}));
+    EXPECT_EQ(linter_.check(fixtures_ / "absent.xml").front().message,
+              "the file is missing, empty or unreadable");
+}

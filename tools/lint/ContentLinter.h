@@ -1,0 +1,42 @@
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+// What is wrong in one place of the content.
+struct LintFinding {
+    // A path in the content, such as "ini/dialogs/cards.xml".
+    std::string file;
+    // 0 when the place is not known.
+    int line = 0;
+    std::string message;
+    // The description being checked when the finding is in another file that it loads.
+    std::string via;
+};
+
+// Checks content files the way the game reads them. A scene description (a file whose root
+// element is "node") is built as the game builds it, and every fault the loader meets and passes
+// over is a finding: an unknown type, a property no handler takes, a missing image, template or
+// file, an action that does not parse, an element no handler reads. So is a reference to a macro
+// that nothing defines, which the game quietly reads as the macro's bare name. Each description
+// is checked on its own: it sees the macros defined before the check (the configuration's) and its
+// own, not those of another description checked earlier. Other files are only parsed.
+//
+// Needs the game's environment (search paths, configuration macros, registered types, atlases),
+// as the launch sequence prepares it. Main thread only.
+class ContentLinter {
+public:
+    // Every ".xml" file in the content root's "ini" folder and below, as content paths, sorted.
+    static std::vector<std::string> contentFiles();
+
+    std::vector<LintFinding> check(const std::string& path);
+    // Whether the last file checked was a scene description rather than another kind of file.
+    bool lastWasDescription() const { return lastWasDescription_; }
+
+private:
+    int lineOf(const std::string& file, long offset);
+
+    std::map<std::string, std::string> texts_;  // file texts read for line numbers
+    bool lastWasDescription_ = false;
+};

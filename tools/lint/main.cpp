@@ -1,0 +1,119 @@
+// deckguard-lint: checks the content pack's files the way the game reads them and prints what is
+// wrong, one line per finding, as "file:line: message". Exit status 0 when nothing is wrong, 1 when
+// something is, 2 when the command line is wrong.
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/GameApplication.h"
+#include "app/UserData.h"
+#include "engine/core/Log.h"
+#include "engine/platform/HeadlessView.h"
+#include "engine/resources/FileUtils.h"
+#include "engine/runtime/Director.h"
+#include "tools/lint/ContentLinter.h"
+
+namespace {
+
+constexpr const char* kUsage = R"(Usage: deckguard-lint [--resources DIR] [--verbose] [FILE...]
+Checks content files the way the game reads them. Scene descriptions are built as the game builds
+them; their unknown types, properties no handler takes, missing images, templates and files, actions
+that do not parse and undefined macros are reported as "file:line: message".
+
+  FILE...          content paths such as ini/dialogs/cards.xml (default: every .xml under ini/)
+  --resources DIR  the content folder (default: the repository's resources/)
+  --verbose        also show the game's own log lines
+  --help           show this text
+)";
+
+// The game's writable folder for the check, so that the player's saved data is never touched.
+class ScratchFolder {
+public:
+    ScratchFolder() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "deckguard-lint-XXXXXX").string();
+        if (char* made = mkdtemp(pattern.data())) path_ = made;
+    }
+    ~ScratchFolder() {
+        std::error_code error;
+        if (!path_.empty()) std::filesystem::remove_all(path_, error);
+    }
+    const std::string& path() const { return path_; }
+
+private:
+    std::string path_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    std::string resources;
+    bool verbose = false;
+    std::vector<std::string> files;
+    for (int i = 1; i < argc; ++i) {
+        std::string_view argument = argv[i];
+        if (argument == "--help" || argument == "-h") {
+            std::fputs(kUsage, stdout);
+            return 0;
+        } else if (argument == "--verbose") {
+            verbose = true;
+        } else if (argument == "--resources" && i + 1 < argc) {
+            resources = argv[++i];
+        } else if (argument.starts_with("--resources=")) {
+            resources = std::string(argument.substr(12));
+        } else if (argument.starts_with("-")) {
+            std::fprintf(stderr, "deckguard-lint: unknown option \"%s\" (see --help)\n", argv[i]);
+            return 2;
+        } else {
+            files.emplace_back(argument);
+        }
+    }
+    if (!resources.empty()) {
+        std::error_code error;
+        if (!std::filesystem::is_directory(resources, error)) {
+            std::fprintf(stderr, "deckguard-lint: no content folder at %s\n", resources.c_str());
+            return 2;
+        }
+        engine::FileUtils::shared().setResourceRoot(resources);
+    }
+
+    // The findings say it better than the game's log, whose lines also come once per process only.
+    if (!verbose) engine::Log::setSink([](std::string_view, std::string_view) {});
+    ScratchFolder scratch;
+    if (scratch.path().empty()) {
+        std::fprintf(stderr, "deckguard-lint: cannot make a scratch folder\n");
+        return 2;
+    }
+    engine::FileUtils::shared().setWritablePath(scratch.path());
+    UserData::shared().load();
+    engine::Director& director = engine::Director::instance();
+    director.setView(engine::makeRef<engine::HeadlessView>(engine::Size{1366, 768}).get());
+    GameApplication application;
+    if (!application.launch()) {
+        std::fprintf(stderr, "deckguard-lint: the game's launch failed, so nothing can be checked\n");
+        return 2;
+    }
+    if (files.empty()) files = ContentLinter::contentFiles();
+
+    ContentLinter linter;
+    int descriptions = 0, others = 0, problems = 0;
+    for (const std::string& file : files) {
+        std::vector<LintFinding> findings = linter.check(file);
+        (linter.lastWasDescription() ? descriptions : others) += 1;
+        for (const LintFinding& finding : findings) {
+            ++problems;
+            std::string place =
+                finding.line > 0 ? finding.file + ":" + std::to_string(finding.line) : finding.file;
+            std::string via = finding.via.empty() ? "" : " (loaded by " + finding.via + ")";
+            std::printf("%s: %s%s\n", place.c_str(), finding.message.c_str(), via.c_str());
+        }
+    }
+    std::printf("deckguard-lint: %d scene description%s checked, %d other file%s, %d problem%s\n",
+                descriptions, descriptions == 1 ? "" : "s", others, others == 1 ? "" : "s", problems,
+                problems == 1 ? "" : "s");
+    director.reset();
+    return problems == 0 ? 0 : 1;
+}
