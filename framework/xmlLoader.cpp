@@ -35,10 +35,11 @@ namespace {
 
 using engine::Node;
 
-// Values are short: a plain loop beats a library search here.
+// Most values hold no '#' at all, which one vectorised search tells.
 bool hasMacro(std::string_view text) {
-    for (std::size_t i = 1; i < text.size(); ++i)
-        if (text[i] == '#' && text[i - 1] == '#') return true;
+    for (std::size_t i = text.find('#'); i != std::string_view::npos && i + 1 < text.size();
+         i = text.find('#', i + 1))
+        if (text[i + 1] == '#') return true;
     return false;
 }
 
