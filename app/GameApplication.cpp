@@ -12,6 +12,7 @@
 #include "app/Macros.h"
 #include "app/MainThreadFunc.h"
 #include "app/ParamCollection.h"
+#include "app/ScenePreview.h"
 #include "app/UserData.h"
 #include "app/conversions.h"
 #include "engine/core/Log.h"
@@ -21,7 +22,6 @@
 #include "engine/resources/FileUtils.h"
 #include "engine/resources/SpriteFrameCache.h"
 #include "engine/runtime/Director.h"
-#include "engine/scene/Layer.h"
 #include "framework/Factory.h"
 #include "framework/LayerExt.h"
 #include "framework/SmartScene.h"
@@ -229,33 +229,14 @@ void GameApplication::linkPlugins() {
 bool GameApplication::showFirstScene() {
     // The title screen takes this place once it exists.
     engine::SpriteFrameCache::shared().addSpriteFramesWithFile(kFirstSceneAtlas);
-    if (!startOptions_.scene.empty()) return showScenePreview(startOptions_.scene);
+    // Unlike the player's first screen, an asked-for description that does not build stops the
+    // launch, so that a script previewing it hears of the failure.
+    if (!startOptions_.scene.empty()) return ScenePreview::show(startOptions_.scene, startOptions_.watch);
     IntrusivePtr<LayerExt> screen = xmlLoader::load_node<LayerExt>(kFirstScene);
     if (!screen)
         engine::Log::format("main", "%s could not be built: the first scene stays empty", kFirstScene.data());
     SmartScene* scene = SmartScene::create(screen.get());
     scene->setName("first_scene");
-    engine::Director::instance().runWithScene(scene);
-    return true;
-}
-
-// A description shown on its own, for its author: a layer becomes the scene's main layer, any
-// other node sits on an empty one. Unlike the player's first screen, a description that does not
-// build stops the launch, so that a script previewing it hears of the failure.
-bool GameApplication::showScenePreview(const std::string& path) {
-    IntrusivePtr<engine::Node> node = xmlLoader::load_node(path);
-    if (!node) {
-        engine::Log::format("main", "the scene description %s could not be built (see the lines above)",
-                            path.c_str());
-        return false;
-    }
-    IntrusivePtr<engine::Layer> layer(dynamic_cast<engine::Layer*>(node.get()));
-    if (!layer) {
-        layer = engine::Layer::create();
-        layer->addChild(node.get());
-    }
-    SmartScene* scene = SmartScene::create(layer.get());
-    scene->setName(path);
     engine::Director::instance().runWithScene(scene);
     return true;
 }

@@ -25,6 +25,8 @@ public:
         bool autoplay = false;
         // A scene description shown in place of the first screen; empty when not asked.
         std::string scene;
+        // Build it again whenever a description file changes.
+        bool watch = false;
     };
 
     // A resource root in front of the language folder in the search paths; empty by default.
@@ -62,7 +64,6 @@ public:
 
 private:
     bool showFirstScene();
-    bool showScenePreview(const std::string& path);
 
     static StartOptions startOptions_;
 };

@@ -112,7 +112,8 @@ void DesktopHost::openView(const DeckguardContextAttributes& bits) {
 }
 
 bool DesktopHost::startGame(GameLibrary& game) {
-    DeckguardStartOptions start{options_.level, options_.mode, options_.autoplay, options_.scene.c_str()};
+    DeckguardStartOptions start{options_.level, options_.mode, options_.autoplay, options_.scene.c_str(),
+                                options_.watch};
     game.setStartOptions(&start);
     DesktopHostBridge::Settings settings;
     settings.rewardedVideo = options_.rewardedVideo;

@@ -64,6 +64,8 @@ std::optional<HostOptions> HostOptions::parse(const std::vector<std::string_view
             if (!switchFlag(options.rewardedVideo)) return std::nullopt;
         } else if (flag == "--demo") {
             if (!switchFlag(options.demo)) return std::nullopt;
+        } else if (flag == "--watch") {
+            if (!switchFlag(options.watch)) return std::nullopt;
         } else if (flag == "--help" || flag == "-h") {
             if (!switchFlag(options.help)) return std::nullopt;
         } else if (flag == "--frames") {
@@ -109,6 +111,10 @@ std::optional<HostOptions> HostOptions::parse(const std::vector<std::string_view
             return std::nullopt;
         }
     }
+    if (options.watch && options.scene.empty()) {
+        error = "--watch needs --scene FILE";
+        return std::nullopt;
+    }
     return options;
 }
 
@@ -128,6 +134,8 @@ Runs Deckguard in a window, or offscreen where there is no display.
   --rewarded-video      pretend the player watches rewarded videos to the end
   --scene FILE          show a scene description (a path in the content, such as
                         ini/dialogs/cards.xml) in place of the first screen
+  --watch               with --scene: build it again whenever a description file
+                        changes, so saved edits show at once
   --demo                show the engine demo scene instead of the game
   --help                show this text
 )";

@@ -28,6 +28,8 @@ struct HostOptions {
     bool demo = false;
     // A scene description to show in place of the first screen; empty when not asked.
     std::string scene;
+    // Build the scene description again whenever a description file changes.
+    bool watch = false;
     bool help = false;
 
     // Reads the arguments after the program name; "--flag value" and "--flag=value" both work.

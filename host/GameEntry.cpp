@@ -49,6 +49,6 @@ extern "C" void deckguard_install_host_bridge(HostBridge* bridge) {
 
 extern "C" void deckguard_set_start_options(const DeckguardStartOptions* options) {
     if (!options) return;
-    GameApplication::setStartOptions(
-        {options->level, options->mode, options->autoplay, options->scene ? options->scene : ""});
+    GameApplication::setStartOptions({options->level, options->mode, options->autoplay,
+                                      options->scene ? options->scene : "", options->watch});
 }

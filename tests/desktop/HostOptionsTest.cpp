@@ -35,11 +35,11 @@ TEST(HostOptions, EveryFlagInBothSpellings) {
              std::vector<std::string_view>{"--headless", "--frames", "120", "--screenshot", "out.png",
                                            "--size", "800x600", "--resources", "/tmp/pack", "--level", "7",
                                            "--mode", "hard", "--autoplay", "--rewarded-video", "--demo",
-                                           "--scene", "ini/dialogs/cards.xml"},
-             std::vector<std::string_view>{"--scene=ini/dialogs/cards.xml", "--demo", "--rewarded-video",
-                                           "--autoplay", "--mode=hard", "--level=7", "--resources=/tmp/pack",
-                                           "--size=800x600", "--screenshot=out.png", "--frames=120",
-                                           "--headless"},
+                                           "--scene", "ini/dialogs/cards.xml", "--watch"},
+             std::vector<std::string_view>{"--watch", "--scene=ini/dialogs/cards.xml", "--demo",
+                                           "--rewarded-video", "--autoplay", "--mode=hard", "--level=7",
+                                           "--resources=/tmp/pack", "--size=800x600", "--screenshot=out.png",
+                                           "--frames=120", "--headless"},
          }) {
         auto options = parse(arguments);
         ASSERT_TRUE(options);
@@ -55,6 +55,7 @@ TEST(HostOptions, EveryFlagInBothSpellings) {
         EXPECT_TRUE(options->rewardedVideo);
         EXPECT_TRUE(options->demo);
         EXPECT_EQ(options->scene, "ini/dialogs/cards.xml");
+        EXPECT_TRUE(options->watch);
         EXPECT_FALSE(options->help);
     }
 }
@@ -86,6 +87,7 @@ TEST(HostOptions, WrongArgumentsAreRefusedWithAMessageNamingTheFlag) {
         {{"--screenshot="}, "--screenshot"},
         {{"--scene"}, "--scene needs a value"},
         {{"--scene="}, "a description file"},
+        {{"--watch"}, "--watch needs --scene FILE"},
         {{"--headless=yes"}, "--headless takes no value"},
         {{"--fullscreen"}, "unknown option \"--fullscreen\""},
         {{"level"}, "unknown option"},
@@ -99,7 +101,8 @@ TEST(HostOptions, WrongArgumentsAreRefusedWithAMessageNamingTheFlag) {
 
 TEST(HostOptions, UsageNamesEveryFlag) {
     std::string usage = HostOptions::usage("deckguard");
-    for (const char* flag : {"--headless", "--frames", "--screenshot", "--size", "--resources", "--level",
-                             "--mode", "--autoplay", "--rewarded-video", "--scene", "--demo", "--help"})
+    for (const char* flag :
+         {"--headless", "--frames", "--screenshot", "--size", "--resources", "--level", "--mode",
+          "--autoplay", "--rewarded-video", "--scene", "--watch", "--demo", "--help"})
         EXPECT_NE(usage.find(flag), std::string::npos) << flag;
 }
