@@ -98,10 +98,15 @@ bool GameApplication::launch() {
 }
 
 void GameApplication::registration() {
-    // Made now, the factory books the framework's own types; the game's types and the custom
-    // editor-scene readers are booked here as each of their classes exists.
+    // Made now, the factory books the framework's own types; the game's types are booked here as
+    // each of their classes exists.
     Factory::shared();
+    registerCustomReaders();
 }
+
+// The game classes that editor scene files create (the title screen, the victory layer, cutscenes,
+// card pack opening) register their readers here, CustomClassReader<T>, as each class exists.
+void GameApplication::registerCustomReaders() {}
 
 void GameApplication::enterBackground() {
     engine::Director::instance().stopAnimation();

@@ -40,6 +40,7 @@ public:
 
     // The steps of the launch, in the order they run.
     void registration();
+    void registerCustomReaders();
     void configurePath();
     void applyConfigurations();
     // The sound switches and volumes of the audio live in the user data.
