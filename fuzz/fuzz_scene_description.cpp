@@ -1,5 +1,6 @@
 // A scene description from an arbitrary XML buffer, built into a node tree: loading ends, within
-// the stack, whatever the nesting, the macros, the templates or the property values.
+// the stack, whatever the nesting, the macros, the templates or the property values. Every other
+// input is loaded with a content checker listening, as the linter loads it.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -9,6 +10,7 @@
 #include "app/Macros.h"
 #include "engine/actions/AnimationCache.h"
 #include "engine/core/ReleasePool.h"
+#include "framework/LoaderProblems.h"
 #include "framework/xmlLoader.h"
 #include "index_ranges.h"
 
@@ -33,6 +35,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     document.traverse(values);
     if (asksForHugeIndexRanges(values.all)) return -1;
     Macros::clear();
+    std::size_t told = 0;
+    if (size % 2)
+        LoaderProblems::setHandler([&told](const LoaderProblems::Problem& problem) {
+            told += problem.message.size() + problem.file.size() + std::size_t(problem.offset + 1);
+        });
     {
         IntrusivePtr<engine::Node> node = xmlLoader::load_node(document.document_element());
         if (node) {
@@ -40,6 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             parent->addChild(node.get());
         }
     }
+    LoaderProblems::setHandler({});
     engine::AnimationCache::instance().clear();
     engine::ReleasePool::current().drain();
     return 0;
