@@ -69,6 +69,32 @@ std::vector<std::string> ContentLinter::contentFiles() {
     return files;
 }
 
+// Every entry names a sound file through macros; the game plays nothing, silently, for a file
+// that is not there.
+void ContentLinter::checkSounds(const std::string& path, pugi::xml_node root,
+                                std::vector<LintFinding>& findings) {
+    for (pugi::xml_node entry : root.children()) {
+        if (entry.type() != pugi::node_element) continue;
+        std::string file = Macros::parse(entry.attribute("value").value());
+        if (file.empty() || engine::FileUtils::shared().exists(file)) continue;
+        findings.push_back(
+            {path, lineOf(path, long(entry.offset_debug())),
+             "the sound " + std::string(entry.name()) + " names \"" + file + "\", which is missing", ""});
+    }
+}
+
+// An action file holds one action in its root's value attribute.
+void ContentLinter::checkActionFile(const std::string& path, pugi::xml_node root,
+                                    std::vector<LintFinding>& findings) {
+    int line = lineOf(path, long(root.offset_debug()));
+    auto handler = LoaderProblems::setHandler([&](const LoaderProblems::Problem& problem) {
+        findings.push_back({path, line, problem.message, ""});
+    });
+    bool parsed = bool(xmlLoader::load_action_from_file(path));
+    LoaderProblems::setHandler(std::move(handler));
+    if (!parsed) findings.push_back({path, line, "the action does not parse", ""});
+}
+
 int ContentLinter::lineOf(const std::string& file, long offset) {
     if (offset < 0) return 0;
     auto found = texts_.find(file);
@@ -94,7 +120,17 @@ std::vector<LintFinding> ContentLinter::check(const std::string& path) {
                             std::string("the file does not parse: ") + parsed.description(), ""});
         return findings;
     }
-    if (std::string_view(document.document_element().name()) != "node") return findings;
+    pugi::xml_node root = document.document_element();
+    std::string_view kind = root.name();
+    if (kind == "sounds") {
+        checkSounds(path, root, findings);
+        return findings;
+    }
+    if (kind == "action") {
+        checkActionFile(path, root, findings);
+        return findings;
+    }
+    if (kind != "node") return findings;
     lastWasDescription_ = true;
 
     MacroSnapshot macros;

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include <pugixml.hpp>
+
 // What is wrong in one place of the content.
 struct LintFinding {
     // A path in the content, such as "ini/dialogs/cards.xml".
@@ -21,7 +23,9 @@ struct LintFinding {
 // file, an action that does not parse, an element no handler reads. So is a reference to a macro
 // that nothing defines, which the game quietly reads as the macro's bare name. Each description
 // is checked on its own: it sees the macros defined before the check (the configuration's) and its
-// own, not those of another description checked earlier. Other files are only parsed.
+// own, not those of another description checked earlier. A sound table ("sounds") must name files
+// that exist, an action file ("action") must hold an action that parses; other files are only
+// parsed.
 //
 // Needs the game's environment (search paths, configuration macros, registered types, atlases),
 // as the launch sequence prepares it. Main thread only.
@@ -36,6 +40,8 @@ public:
 
 private:
     int lineOf(const std::string& file, long offset);
+    void checkSounds(const std::string& path, pugi::xml_node root, std::vector<LintFinding>& findings);
+    void checkActionFile(const std::string& path, pugi::xml_node root, std::vector<LintFinding>& findings);
 
     std::map<std::string, std::string> texts_;  // file texts read for line numbers
     bool lastWasDescription_ = false;

@@ -118,8 +118,20 @@ TEST_F(ContentLinterTest, EachDescriptionIsCheckedWithItsOwnMacrosOnly) {
     EXPECT_TRUE(messagesFor("config.xml", R"(<node type="node" tag="##speedRate##"/>)").empty());
 }
 
+TEST_F(ContentLinterTest, SoundTablesNameFilesThatExistAndActionFilesHoldActionsThatParse) {
+    EXPECT_EQ(
+        messagesFor("sounds.xml",
+                    "<sounds>\n<ok value=\"##sound_dir##button.mp3\"/>\n"
+                    "<gone value=\"##sound_dir##nowhere.mp3\"/>\n</sounds>"),
+        (std::vector<std::string>{"3: the sound gone names \"audio/sound/nowhere.mp3\", which is missing"}));
+    EXPECT_TRUE(messagesFor("pulse.xml", "<action value=\"RepeatForever[FadeTo[1,40]]\"/>").empty());
+    EXPECT_EQ(messagesFor("wobble.xml", "<!-- a wobble -->\n<action value=\"Wobble[1]\"/>"),
+              (std::vector<std::string>{"2: no action is named \"Wobble\"", "2: the action does not parse"}));
+}
+
 TEST_F(ContentLinterTest, OtherFilesAreOnlyParsed) {
-    EXPECT_TRUE(messagesFor("table.xml", "<sounds><a name=\"x\" value=\"##nothing##\"/></sounds>").empty());
+    EXPECT_TRUE(
+        messagesFor("table.xml", "<achievements><a id=\"x\" value=\"##nothing##\"/></achievements>").empty());
     EXPECT_FALSE(linter_.lastWasDescription());
     EXPECT_EQ(messagesFor("bad.xml", "<node type=\"node\">\n<children>\n</node>"),
               (std::vector<std::string>{"3: the file does not parse: Start-end tags mismatch"}));
