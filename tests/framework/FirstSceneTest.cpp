@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "FrameworkFixture.h"
+#include "app/Language.h"
 #include "app/node_helpers.h"
 #include "engine/actions/RepeatForever.h"
 #include "engine/runtime/KeyCode.h"
@@ -42,6 +43,21 @@ TEST_F(FirstSceneTest, BuildsWithoutComplaint) {
 
     auto pulse = xmlLoader::load_action_from_file("ini/actions/pulse.xml");
     EXPECT_TRUE(dynamic_cast<engine::RepeatForever*>(pulse.get()));
+}
+
+TEST_F(FirstSceneTest, ItsTextsComeFromTheCurrentLanguagePack) {
+    Language::shared().set("ru");
+    IntrusivePtr<engine::Node> scene = xmlLoader::load_node("ini/first_scene.xml");
+    Language::shared().set("en");
+    ASSERT_TRUE(scene);
+    auto caption = [&](const char* path) {
+        auto* label = dynamic_cast<engine::Label*>(getNodeByPath(scene.get(), path));
+        return label ? label->getString() : std::string("(none)");
+    };
+    EXPECT_EQ(caption("menu/play/caption"), "Играть");
+    EXPECT_EQ(caption("menu/cards/caption"), "Карты");
+    EXPECT_EQ(caption("subtitle"), "удержи дорогу, сыграй свои карты");
+    EXPECT_EQ(caption("title"), "Deckguard") << "a text that is no key stays as written";
 }
 
 // Play opens the play dialog as a new group above a shadow; its Close button and the back key both
