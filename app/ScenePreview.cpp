@@ -59,12 +59,16 @@ ScenePreview::ScenePreview(std::string path) : path_(std::move(path)) {}
 
 bool ScenePreview::show(const std::string& path, bool watch) {
     stop();
-    IntrusivePtr<ScenePreview> preview = make_intrusive<ScenePreview>(path);
-    preview->seen_ = preview->fingerprint();
+    // Taken before the build, so that an edit made while it runs is not missed.
+    IntrusivePtr<ScenePreview> preview;
+    if (watch) {
+        preview = make_intrusive<ScenePreview>(path);
+        preview->seen_ = preview->fingerprint();
+    }
     SmartScene* scene = build(path);
     if (!scene) return false;
     engine::Director::instance().replaceScene(scene);
-    if (!watch) return true;
+    if (!preview) return true;
     engine::Log::format("main", "watching %s and the files under ini/; saved changes show at once",
                         path.c_str());
     engine::Director::instance().getScheduler().schedule(
@@ -88,7 +92,6 @@ std::uint64_t ScenePreview::fingerprint() const {
          it.increment(error))
         if (it->is_regular_file(error)) mixFile(hash, it->path());
     // A description outside the folder, or one found through another search path.
-    files.purgeCache();
     if (std::string own = files.fullPath(path_); !own.empty()) mixFile(hash, own);
     return hash;
 }
@@ -97,6 +100,8 @@ void ScenePreview::check() {
     std::uint64_t now = fingerprint();
     if (now == seen_) return;
     seen_ = now;
+    // Files may have appeared or vanished; the file lookup must look again.
+    engine::FileUtils::shared().purgeCache();
     if (SmartScene* scene = build(path_)) {
         engine::Director::instance().replaceScene(scene);
         engine::Log::format("main", "%s changed and was built again", path_.c_str());

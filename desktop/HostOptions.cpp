@@ -13,6 +13,24 @@ std::optional<int> positive(std::string_view text, int max) {
     return value;
 }
 
+// Flags whose value is a text that must not be empty.
+struct TextFlag {
+    std::string_view flag;
+    std::string HostOptions::*field;
+    const char* expected;
+};
+constexpr TextFlag kTextFlags[] = {
+    {"--screenshot", &HostOptions::screenshot, "a file name"},
+    {"--resources", &HostOptions::resources, "a folder"},
+    {"--scene", &HostOptions::scene, "a description file"},
+};
+
+const TextFlag* textFlag(std::string_view flag) {
+    for (const TextFlag& entry : kTextFlags)
+        if (entry.flag == flag) return &entry;
+    return nullptr;
+}
+
 std::optional<int> modeNumber(std::string_view text) {
     if (text == "normal") return 1;
     if (text == "hard") return 2;
@@ -96,16 +114,11 @@ std::optional<HostOptions> HostOptions::parse(const std::vector<std::string_view
             if (!width || !height) return invalid(*text, "WIDTHxHEIGHT in pixels, such as 1366x768");
             options.width = *width;
             options.height = *height;
-        } else if (flag == "--screenshot" || flag == "--resources" || flag == "--scene") {
+        } else if (const TextFlag* named = textFlag(flag)) {
             auto text = value();
             if (!text) return std::nullopt;
-            if (text->empty())
-                return invalid(*text, flag == "--resources" ? "a folder"
-                                      : flag == "--scene"   ? "a description file"
-                                                            : "a file name");
-            (flag == "--screenshot" ? options.screenshot
-             : flag == "--scene"    ? options.scene
-                                    : options.resources) = std::string(*text);
+            if (text->empty()) return invalid(*text, named->expected);
+            options.*(named->field) = std::string(*text);
         } else {
             error = "unknown option \"" + std::string(arguments[i]) + "\"";
             return std::nullopt;

@@ -108,6 +108,7 @@ std::vector<LintFinding> ContentLinter::check(const std::string& path) {
     std::vector<LintFinding> findings;
     lastWasDescription_ = false;
     std::string text = engine::FileUtils::shared().readText(path);
+    texts_.insert_or_assign(path, text);
     if (text.empty()) {
         findings.push_back({path, 0, "the file is missing, empty or unreadable", ""});
         return findings;
