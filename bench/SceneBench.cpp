@@ -52,7 +52,7 @@ void BM_SceneFrame(benchmark::State& state) {
         group->setPosition(float(g * 10), float(g * 5));
         root->addChild(group.get());
         for (int i = 0; i < kPerGroup; ++i) {
-            auto mover = RefPtr<Mover>::adopt(new Mover(g * kPerGroup + i));
+            auto mover = makeRef<Mover>(g * kPerGroup + i);
             mover->setPosition(float(i * 3), float(i * 2));
             group->addChild(mover.get());
         }

@@ -16,7 +16,7 @@
 
 #include <pugixml.hpp>
 
-#include "app/Macros.h"
+#include "app/core/Macros.h"
 #include "engine/core/ReleasePool.h"
 #include "engine/platform/HeadlessView.h"
 #include "engine/resources/FileUtils.h"
@@ -24,7 +24,7 @@
 #include "engine/runtime/Director.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Sprite.h"
-#include "framework/xmlLoader.h"
+#include "framework/core/xmlLoader.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "app/ParamCollection.h"
-#include "app/conversions.h"
+#include "app/core/ParamCollection.h"
+#include "app/core/conversions.h"
 
 namespace {
 

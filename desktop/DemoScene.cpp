@@ -105,7 +105,7 @@ std::vector<Vec2> roundedRect(engine::Rect rect, float radius) {
 
 DemoScene* DemoScene::create() {
     engine::Director::instance().setDesignResolutionSize(kWidth, kHeight);
-    auto scene = engine::RefPtr<DemoScene>::adopt(new DemoScene);
+    auto scene = engine::makeRef<DemoScene>();
     return scene->init() ? engine::autoreleased(std::move(scene)) : nullptr;
 }
 

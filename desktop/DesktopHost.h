@@ -4,7 +4,7 @@
 
 #include "desktop/HostOptions.h"
 #include "engine/core/RefPtr.h"
-#include "host/GameEntry.h"
+#include "game/GameEntry.h"
 
 namespace engine {
 class SdlWindowView;

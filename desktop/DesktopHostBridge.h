@@ -19,7 +19,7 @@
 // page are logged. Main thread, except the threads it starts itself.
 class DesktopHostBridge : public HostBridge {
 public:
-    // The game's native callbacks (host/native_callbacks.h), found in the game library.
+    // The game's native callbacks (game/native_callbacks.h), found in the game library.
     struct NativeCallbacks {
         void (*setPhoneID)(const char*) = nullptr;
         void (*videoReady)() = nullptr;

@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "host/GameEntry.h"
+#include "game/GameEntry.h"
 
-// The game library, opened with dlopen, and the entries it exports (host/GameEntry.h).
+// The game library, opened with dlopen, and the entries it exports (game/GameEntry.h).
 class GameLibrary {
 public:
     static constexpr const char* kFileName = "libdeckguard_game.so";

@@ -4,11 +4,12 @@
 #include <cstdint>
 #include <string_view>
 
-#include "app/Macros.h"
+#include "app/core/IntrusivePtr.h"
+#include "app/core/Macros.h"
 #include "engine/actions/AnimationCache.h"
 #include "engine/core/ReleasePool.h"
 #include "engine/scene/Sprite.h"
-#include "framework/xmlLoader.h"
+#include "framework/core/xmlLoader.h"
 #include "index_ranges.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -18,7 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         IntrusivePtr<engine::Action> action = xmlLoader::load_action(text);
         if (action) {
             IntrusivePtr<engine::Action> copy(action->clone());
-            engine::RefPtr<engine::Sprite> target(engine::Sprite::create());
+            IntrusivePtr<engine::Sprite> target(engine::Sprite::create());
             target->runAction(copy.get());
         }
     }

@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "app/core/IntrusivePtr.h"
 #include "engine/resources/BitmapFont.h"
 #include "engine/resources/TextLayout.h"
 
@@ -9,7 +10,7 @@
 // describe must never crash or hang.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     std::string_view text(reinterpret_cast<const char*>(data), size);
-    engine::RefPtr<engine::BitmapFont> font = engine::BitmapFont::parse(text, "fonts");
+    IntrusivePtr<engine::BitmapFont> font = engine::BitmapFont::parse(text, "fonts");
     if (font) {
         engine::TextStyle style;
         style.maxWidth = 50;

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/Language.h"
+#include "app/services/Language.h"
 #include "engine/core/Log.h"
 #include "engine/resources/FileUtils.h"
 

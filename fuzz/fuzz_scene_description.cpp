@@ -7,11 +7,13 @@
 
 #include <pugixml.hpp>
 
-#include "app/Macros.h"
+#include "app/core/IntrusivePtr.h"
+#include "app/core/Macros.h"
 #include "engine/actions/AnimationCache.h"
 #include "engine/core/ReleasePool.h"
-#include "framework/LoaderProblems.h"
-#include "framework/xmlLoader.h"
+#include "framework/FrameworkTypes.h"
+#include "framework/core/LoaderProblems.h"
+#include "framework/core/xmlLoader.h"
 #include "index_ranges.h"
 
 namespace {
@@ -28,6 +30,11 @@ struct Values : pugi::xml_tree_walker {
 
 }  // namespace
 
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    registerFrameworkTypes();
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     pugi::xml_document document;
     if (!document.load_buffer(data, size)) return -1;
@@ -43,7 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     {
         IntrusivePtr<engine::Node> node = xmlLoader::load_node(document.document_element());
         if (node) {
-            auto parent = engine::makeRef<engine::Node>();
+            auto parent = make_intrusive<engine::Node>();
             parent->addChild(node.get());
         }
     }

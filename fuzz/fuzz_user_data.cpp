@@ -10,7 +10,7 @@
 
 #include <pugixml.hpp>
 
-#include "app/UserData.h"
+#include "app/services/UserData.h"
 #include "engine/core/Log.h"
 #include "engine/resources/FileUtils.h"
 

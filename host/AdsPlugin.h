@@ -6,8 +6,8 @@
 #include <string_view>
 #include <vector>
 
-#include "app/ObServer.h"
-#include "app/Singlton.h"
+#include "app/core/ObServer.h"
+#include "app/core/Singlton.h"
 #include "engine/core/Ref.h"
 
 // The registry of ad services behind the host bridge: which service serves which ad kind, and the

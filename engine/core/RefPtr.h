@@ -8,8 +8,10 @@
 
 namespace engine {
 
-// Holds one reference on an engine object. Construction from a raw pointer retains it;
-// adopt() takes over a reference the caller already owns (for example a fresh `new`).
+// Holds one reference on an engine object: making or copying one retains, resetting or destroying
+// releases. Assigning retains the new object before releasing the old one, so assigning an object
+// that is only kept alive by this pointer is safe; assigning the same object does nothing.
+// adopt() takes over a reference the caller already owns.
 template <class T>
 class RefPtr {
 public:
@@ -49,6 +51,7 @@ public:
     void reset() {
         if (T* old = std::exchange(object_, nullptr)) old->release();
     }
+    void reset(T* object) { assign(object); }
     // Gives up the reference without releasing it.
     T* detach() { return std::exchange(object_, nullptr); }
 
@@ -57,9 +60,16 @@ public:
     T& operator*() const { return *object_; }
     explicit operator bool() const { return object_ != nullptr; }
 
-    friend bool operator==(const RefPtr& a, const RefPtr& b) { return a.object_ == b.object_; }
-    friend bool operator==(const RefPtr& a, const T* b) { return a.object_ == b; }
-    friend bool operator==(const RefPtr& a, std::nullptr_t) { return a.object_ == nullptr; }
+    template <class U>
+    bool operator==(const RefPtr<U>& other) const {
+        return object_ == other.get();
+    }
+    bool operator==(const T* other) const { return object_ == other; }
+    bool operator==(std::nullptr_t) const { return object_ == nullptr; }
+    template <class U>
+    bool operator<(const RefPtr<U>& other) const {
+        return std::less<const void*>()(object_, other.get());
+    }
 
 private:
     void assign(T* object) {
@@ -78,12 +88,23 @@ RefPtr<T> makeRef(Args&&... args) {
     return RefPtr<T>::adopt(new T(std::forward<Args>(args)...));
 }
 
-// The `create` convention: a new object whose creator reference sits in the release pool.
+// The two ways objects are made: makeRef (owned by the returned pointer) and a class's create(),
+// whose result sits in the release pool. create() is written with one of these two helpers.
+
+// A new object whose creator reference sits in the release pool.
 template <class T, class... Args>
 T* createAutoreleased(Args&&... args) {
     T* object = new T(std::forward<Args>(args)...);
     object->autorelease();
     return object;
+}
+
+// For classes with an init step: hands the made object to the release pool; null stays null.
+template <class T>
+T* autoreleased(RefPtr<T> object) {
+    T* raw = object.detach();
+    if (raw) raw->autorelease();
+    return raw;
 }
 
 }  // namespace engine

@@ -86,7 +86,7 @@ RefPtr<EglOffscreenView> EglOffscreenView::create(Size frameSize) {
         Log::format("view", "offscreen view unavailable: %s", failure.c_str());
         return nullptr;
     }
-    auto view = RefPtr<EglOffscreenView>::adopt(new EglOffscreenView);
+    auto view = makeRef<EglOffscreenView>();
     view->context_ = context;
     view->frameSize_ = frameSize;
     int width = std::max(1, int(frameSize.width)), height = std::max(1, int(frameSize.height));

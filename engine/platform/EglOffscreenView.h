@@ -32,7 +32,10 @@ public:
     bool saveScreenshot(const std::string& path);
 
 private:
+    // Made only by its loading function, which may fail.
     EglOffscreenView() = default;
+    template <class T, class... Args>
+    friend RefPtr<T> makeRef(Args&&...);
 
     Size frameSize_;
     void* context_ = nullptr;

@@ -60,7 +60,7 @@ RefPtr<SdlWindowView> SdlWindowView::create(const Options& options, const Contex
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    auto view = RefPtr<SdlWindowView>::adopt(new SdlWindowView);
+    auto view = makeRef<SdlWindowView>();
     view->window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                      options.width, options.height, flags);
     if (!view->window_) {

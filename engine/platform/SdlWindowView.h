@@ -62,7 +62,10 @@ public:
     static KeyCode keyCodeFor(int sdlKey);
 
 private:
+    // Made only by its loading function, which may fail.
     SdlWindowView() = default;
+    template <class T, class... Args>
+    friend RefPtr<T> makeRef(Args&&...);
     void touches(MouseTouchEmulator::Phase phase, const std::vector<MouseTouchEmulator::Finger>& fingers);
 
     SDL_Window* window_ = nullptr;

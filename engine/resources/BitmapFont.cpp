@@ -82,7 +82,7 @@ std::map<std::string, RefPtr<BitmapFont>>& loadedFonts() {
 }  // namespace
 
 RefPtr<BitmapFont> BitmapFont::parse(std::string_view text, const std::string& directory) {
-    auto font = RefPtr<BitmapFont>::adopt(new BitmapFont);
+    auto font = makeRef<BitmapFont>();
     bool common = false;
     std::size_t begin = 0;
     while (begin < text.size()) {

@@ -58,7 +58,10 @@ public:
     std::vector<PlacedGlyph> place(std::string_view text, const TextStyle& style) const;
 
 private:
+    // Made only by its loading function, which may fail.
     BitmapFont() = default;
+    template <class T, class... Args>
+    friend RefPtr<T> makeRef(Args&&...);
 
     float lineHeight_ = 0;
     float base_ = 0;

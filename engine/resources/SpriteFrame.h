@@ -21,9 +21,7 @@ public:
           originalSize_(originalSize.isZero() ? rect.size : originalSize) {}
 
     static SpriteFrame* createWholeTexture(Texture* texture) {
-        auto* frame = new SpriteFrame(texture, Rect{{0, 0}, texture->contentSize()});
-        frame->autorelease();
-        return frame;
+        return createAutoreleased<SpriteFrame>(texture, Rect{{0, 0}, texture->contentSize()});
     }
 
     Texture* texture() const { return texture_.get(); }

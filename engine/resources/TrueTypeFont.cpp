@@ -102,7 +102,7 @@ RefPtr<TrueTypeFont> TrueTypeFont::open(const std::string& path, float size) {
         Log::format("font", "not a TrueType font: [%s]", path.c_str());
         return nullptr;
     }
-    auto made = RefPtr<TrueTypeFont>::adopt(new TrueTypeFont);
+    auto made = makeRef<TrueTypeFont>();
     made->path_ = full;
     made->size_ = size;
     made->bytes_ = std::move(bytes);

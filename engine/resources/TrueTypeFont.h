@@ -50,7 +50,10 @@ public:
     RenderedText render(std::string_view text, const TextStyle& style) const;
 
 private:
+    // Made only by its loading function, which may fail.
     TrueTypeFont() = default;
+    template <class T, class... Args>
+    friend RefPtr<T> makeRef(Args&&...);
     // Coverage of the glyphs of each line placed in a mask of the box plus `margin`.
     void rasterise(std::string_view text, const std::vector<TextLine>& lines, const TextStyle& style,
                    Size box, int margin, int outline, std::vector<std::uint8_t>& mask, int width,

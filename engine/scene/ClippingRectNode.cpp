@@ -9,7 +9,7 @@ ClippingRectNode* ClippingRectNode::create() {
 }
 
 ClippingRectNode* ClippingRectNode::create(const Rect& clippingRegion) {
-    auto node = RefPtr<ClippingRectNode>::adopt(new ClippingRectNode);
+    auto node = makeRef<ClippingRectNode>();
     if (!node->init()) return nullptr;
     node->setClippingRegion(clippingRegion);
     return autoreleased(std::move(node));

@@ -19,7 +19,7 @@ constexpr unsigned kDotSegments = 16;
 }  // namespace
 
 DrawNode* DrawNode::create() {
-    auto node = RefPtr<DrawNode>::adopt(new DrawNode);
+    auto node = makeRef<DrawNode>();
     return node->init() ? autoreleased(std::move(node)) : nullptr;
 }
 

@@ -36,7 +36,7 @@ Label::~Label() = default;
 
 Label* Label::createWithTTF(const std::string& text, const std::string& fontFile, float fontSize,
                             Size dimensions, TextHAlign hAlign, TextVAlign vAlign) {
-    auto label = RefPtr<Label>::adopt(new Label);
+    auto label = makeRef<Label>();
     if (!label->openTrueType(fontFile, fontSize)) return nullptr;
     label->kind_ = Kind::TrueType;
     label->fontName_ = fontFile;
@@ -48,7 +48,7 @@ Label* Label::createWithTTF(const std::string& text, const std::string& fontFile
 
 Label* Label::createWithBMFont(const std::string& fontFile, const std::string& text, TextHAlign hAlign,
                                float maxLineWidth) {
-    auto label = RefPtr<Label>::adopt(new Label);
+    auto label = makeRef<Label>();
     if (!label->setBMFontFilePath(fontFile)) return nullptr;
     label->style_.hAlign = hAlign;
     label->style_.maxWidth = maxLineWidth;
@@ -59,7 +59,7 @@ Label* Label::createWithBMFont(const std::string& fontFile, const std::string& t
 
 Label* Label::createWithSystemFont(const std::string& text, const std::string& family, float fontSize,
                                    Size dimensions, TextHAlign hAlign, TextVAlign vAlign) {
-    auto label = RefPtr<Label>::adopt(new Label);
+    auto label = makeRef<Label>();
     label->kind_ = Kind::SystemFont;
     label->fontName_ = family;
     label->fontSize_ = fontSize;

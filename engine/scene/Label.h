@@ -85,6 +85,8 @@ public:
 
 protected:
     Label();
+    template <class T, class... Args>
+    friend RefPtr<T> makeRef(Args&&...);
     ~Label() override;
 
 private:

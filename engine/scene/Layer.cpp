@@ -5,7 +5,7 @@
 namespace engine {
 
 Layer* Layer::create() {
-    auto layer = RefPtr<Layer>::adopt(new Layer);
+    auto layer = makeRef<Layer>();
     return layer->init() ? autoreleased(std::move(layer)) : nullptr;
 }
 

@@ -16,7 +16,7 @@ LayerColor* LayerColor::create(const Color4B& color) {
 }
 
 LayerColor* LayerColor::create(const Color4B& color, float width, float height) {
-    auto layer = RefPtr<LayerColor>::adopt(new LayerColor);
+    auto layer = makeRef<LayerColor>();
     return layer->initWithColor(color, width, height) ? autoreleased(std::move(layer)) : nullptr;
 }
 

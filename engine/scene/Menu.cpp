@@ -10,7 +10,7 @@ Menu* Menu::create() {
 }
 
 Menu* Menu::createWithItems(const std::vector<MenuItem*>& items) {
-    auto menu = RefPtr<Menu>::adopt(new Menu);
+    auto menu = makeRef<Menu>();
     if (!menu->init()) return nullptr;
     for (MenuItem* item : items) menu->addChild(item);
     return autoreleased(std::move(menu));

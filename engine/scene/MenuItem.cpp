@@ -3,7 +3,7 @@
 namespace engine {
 
 MenuItem* MenuItem::create(Callback callback) {
-    auto item = RefPtr<MenuItem>::adopt(new MenuItem);
+    auto item = makeRef<MenuItem>();
     if (!item->init()) return nullptr;
     item->setCallback(std::move(callback));
     return autoreleased(std::move(item));

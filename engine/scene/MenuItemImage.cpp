@@ -6,7 +6,7 @@ namespace engine {
 
 MenuItemImage* MenuItemImage::create(SpriteFrame* normal, SpriteFrame* selected, SpriteFrame* disabled,
                                      Callback callback) {
-    auto item = RefPtr<MenuItemImage>::adopt(new MenuItemImage);
+    auto item = makeRef<MenuItemImage>();
     return item->initWithFrames(normal, selected, disabled, std::move(callback))
                ? autoreleased(std::move(item))
                : nullptr;

@@ -3,7 +3,7 @@
 namespace engine {
 
 MenuItemSprite* MenuItemSprite::create(Node* normal, Node* selected, Node* disabled, Callback callback) {
-    auto item = RefPtr<MenuItemSprite>::adopt(new MenuItemSprite);
+    auto item = makeRef<MenuItemSprite>();
     return item->initWithNodes(normal, selected, disabled, std::move(callback))
                ? autoreleased(std::move(item))
                : nullptr;

@@ -42,7 +42,7 @@ std::vector<RefPtr<Node>> snapshot(const std::vector<RefPtr<Node>>& children) {
 }  // namespace
 
 Node* Node::create() {
-    auto node = RefPtr<Node>::adopt(new Node);
+    auto node = makeRef<Node>();
     return node->init() ? autoreleased(std::move(node)) : nullptr;
 }
 

@@ -21,15 +21,6 @@ class Renderer;
 class Scene;
 class ShaderProgram;
 
-// The `create` convention for classes with an init step: the creator's reference goes to the
-// release pool, and a failed init gives null (the object is deleted).
-template <class T>
-T* autoreleased(RefPtr<T> object) {
-    T* raw = object.detach();
-    if (raw) raw->autorelease();
-    return raw;
-}
-
 // An element of the scene graph.
 //
 // Geometry: design units, y up. The position is where the anchor point (a fraction of the content

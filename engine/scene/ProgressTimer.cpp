@@ -11,7 +11,7 @@
 namespace engine {
 
 ProgressTimer* ProgressTimer::create(Sprite* sprite) {
-    auto timer = RefPtr<ProgressTimer>::adopt(new ProgressTimer);
+    auto timer = makeRef<ProgressTimer>();
     return timer->initWithSprite(sprite) ? autoreleased(std::move(timer)) : nullptr;
 }
 

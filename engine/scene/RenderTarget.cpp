@@ -9,7 +9,7 @@
 namespace engine {
 
 RenderTarget* RenderTarget::create(int pixelWidth, int pixelHeight) {
-    auto target = RefPtr<RenderTarget>::adopt(new RenderTarget);
+    auto target = makeRef<RenderTarget>();
     return target->initWithSize(pixelWidth, pixelHeight) ? autoreleased(std::move(target)) : nullptr;
 }
 

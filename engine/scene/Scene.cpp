@@ -5,7 +5,7 @@
 namespace engine {
 
 Scene* Scene::create() {
-    auto scene = RefPtr<Scene>::adopt(new Scene);
+    auto scene = makeRef<Scene>();
     return scene->init() ? autoreleased(std::move(scene)) : nullptr;
 }
 

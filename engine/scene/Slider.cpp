@@ -9,7 +9,7 @@
 namespace engine {
 
 Slider* Slider::create() {
-    auto slider = RefPtr<Slider>::adopt(new Slider);
+    auto slider = makeRef<Slider>();
     return slider->init() ? autoreleased(std::move(slider)) : nullptr;
 }
 

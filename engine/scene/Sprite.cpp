@@ -5,12 +5,12 @@
 namespace engine {
 
 Sprite* Sprite::create() {
-    auto sprite = RefPtr<Sprite>::adopt(new Sprite);
+    auto sprite = makeRef<Sprite>();
     return sprite->init() ? autoreleased(std::move(sprite)) : nullptr;
 }
 
 Sprite* Sprite::createWithSpriteFrame(SpriteFrame* frame) {
-    auto sprite = RefPtr<Sprite>::adopt(new Sprite);
+    auto sprite = makeRef<Sprite>();
     return sprite->initWithSpriteFrame(frame) ? autoreleased(std::move(sprite)) : nullptr;
 }
 
@@ -20,7 +20,7 @@ Sprite* Sprite::createWithTexture(Texture* texture) {
 }
 
 Sprite* Sprite::createWithTexture(Texture* texture, const Rect& rect, bool rotated) {
-    auto sprite = RefPtr<Sprite>::adopt(new Sprite);
+    auto sprite = makeRef<Sprite>();
     return sprite->initWithTexture(texture, rect, rotated) ? autoreleased(std::move(sprite)) : nullptr;
 }
 
@@ -76,9 +76,9 @@ void Sprite::draw(Renderer& renderer, const AffineTransform& world) {
     if (!texture_ || rect_.size.width <= 0 || rect_.size.height <= 0) return;
     // Sampling belongs to the texture: only a repeating sprite changes it.
     if (repeat_) texture_->setSampling(false, true);
-    Quad quad = Renderer::makeQuad(world, getQuadRect(),
-                                   Renderer::quadColor(getDisplayedColor(), getDisplayedOpacity(),
-                                                       texture_->hasPremultipliedAlpha()));
+    Quad quad = Renderer::makeQuad(
+        world, getQuadRect(),
+        Renderer::quadColor(getDisplayedColor(), getDisplayedOpacity(), texture_->hasPremultipliedAlpha()));
     Renderer::setTexCoords(quad, *texture_, rect_, rotated_);
     renderer.drawQuad(quad, {texture_.get(), blend_, getShaderProgram()}, getGlobalZOrder());
 }

@@ -7,7 +7,7 @@
 namespace engine {
 
 TransitionFade* TransitionFade::create(float duration, Scene* incoming, Scene* outgoing, Color3B color) {
-    auto transition = RefPtr<TransitionFade>::adopt(new TransitionFade);
+    auto transition = makeRef<TransitionFade>();
     return transition->initWithScenes(duration, incoming, outgoing, color)
                ? autoreleased(std::move(transition))
                : nullptr;

@@ -17,7 +17,7 @@ constexpr Color3B kDisabledTint{128, 128, 128};
 }  // namespace
 
 StudioButton* StudioButton::create() {
-    auto button = RefPtr<StudioButton>::adopt(new StudioButton);
+    auto button = makeRef<StudioButton>();
     return button->init() ? autoreleased(std::move(button)) : nullptr;
 }
 

@@ -19,7 +19,7 @@ RefPtr<StudioFile> StudioFile::load(const std::string& path) {
 }
 
 RefPtr<StudioFile> StudioFile::parse(std::string_view xml, std::string path) {
-    auto file = RefPtr<StudioFile>::adopt(new StudioFile);
+    auto file = makeRef<StudioFile>();
     auto timeline = std::make_shared<TimelineData>();
     if (!StudioParser::parse(xml, path, file->nodes_, *timeline)) return nullptr;
     file->path_ = std::move(path);

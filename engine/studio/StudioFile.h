@@ -37,6 +37,8 @@ public:
 
 private:
     StudioFile() = default;
+    template <class T, class... Args>
+    friend RefPtr<T> makeRef(Args&&...);
 
     std::string path_;
     std::vector<StudioNodeData> nodes_;

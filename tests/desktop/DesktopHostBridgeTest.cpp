@@ -9,14 +9,14 @@
 #include <thread>
 #include <vector>
 
-#include "app/DebugIDs.h"
-#include "app/MainThreadFunc.h"
+#include "app/services/DebugIDs.h"
+#include "app/services/MainThreadFunc.h"
 #include "desktop/DesktopHostBridge.h"
 #include "engine/core/Log.h"
+#include "game/native_callbacks.h"
 #include "host/AdMob.h"
 #include "host/HostBridge.h"
 #include "host/NotificationsPlugin.h"
-#include "host/native_callbacks.h"
 #include "support/TempDir.h"
 
 namespace {

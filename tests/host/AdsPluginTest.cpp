@@ -3,7 +3,7 @@
 #include <thread>
 #include <vector>
 
-#include "app/IntrusivePtr.h"
+#include "app/core/IntrusivePtr.h"
 #include "engine/runtime/Director.h"
 #include "host/AdsPlugin.h"
 

@@ -6,6 +6,7 @@
 #include <ostream>
 #include <string>
 
+#include "app/core/IntrusivePtr.h"
 #include "engine/core/Color.h"
 #include "engine/platform/EglOffscreenView.h"
 
@@ -38,7 +39,7 @@ protected:
         frame_ = engine::Image();
     }
 
-    engine::RefPtr<engine::EglOffscreenView> view_;
+    IntrusivePtr<engine::EglOffscreenView> view_;
     engine::Image frame_;
 };
 

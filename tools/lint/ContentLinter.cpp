@@ -8,12 +8,12 @@
 
 #include <pugixml.hpp>
 
-#include "app/Macros.h"
-#include "app/ParamCollection.h"
+#include "app/core/Macros.h"
+#include "app/core/ParamCollection.h"
 #include "engine/core/ReleasePool.h"
 #include "engine/resources/FileUtils.h"
-#include "framework/LoaderProblems.h"
-#include "framework/xmlLoader.h"
+#include "framework/core/LoaderProblems.h"
+#include "framework/core/xmlLoader.h"
 
 namespace {
 

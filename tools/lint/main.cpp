@@ -8,12 +8,13 @@
 #include <string_view>
 #include <vector>
 
-#include "app/GameApplication.h"
-#include "app/UserData.h"
+#include "app/core/IntrusivePtr.h"
+#include "app/services/UserData.h"
 #include "engine/core/Log.h"
 #include "engine/platform/HeadlessView.h"
 #include "engine/resources/FileUtils.h"
 #include "engine/runtime/Director.h"
+#include "game/GameApplication.h"
 #include "tools/lint/ContentLinter.h"
 
 namespace {
@@ -90,7 +91,7 @@ int main(int argc, char** argv) {
     engine::FileUtils::shared().setWritablePath(scratch.path());
     UserData::shared().load();
     engine::Director& director = engine::Director::instance();
-    director.setView(engine::makeRef<engine::HeadlessView>(engine::Size{1366, 768}).get());
+    director.setView(make_intrusive<engine::HeadlessView>(engine::Size{1366, 768}).get());
     GameApplication application;
     if (!application.launch()) {
         std::fprintf(stderr, "deckguard-lint: the game's launch failed, so nothing can be checked\n");

@@ -22,7 +22,7 @@ class JournalScene : public Scene {
 public:
     JournalScene(std::string name, Journal* journal) : name_(std::move(name)), journal_(journal) {}
     static JournalScene* create(std::string name, Journal* journal) {
-        auto scene = RefPtr<JournalScene>::adopt(new JournalScene(std::move(name), journal));
+        auto scene = makeRef<JournalScene>(std::move(name), journal);
         return scene->init() ? autoreleased(std::move(scene)) : nullptr;
     }
     void onEnter() override {

@@ -20,7 +20,7 @@ class JournalItem : public MenuItem {
 public:
     JournalItem(std::string name, std::string* journal) : name_(std::move(name)), journal_(journal) {}
     static JournalItem* create(std::string name, std::string* journal, Rect box) {
-        auto item = RefPtr<JournalItem>::adopt(new JournalItem(std::move(name), journal));
+        auto item = makeRef<JournalItem>(std::move(name), journal);
         item->init();
         item->setContentSize(box.size);
         item->setAnchorPoint({0, 0});

@@ -23,7 +23,7 @@ class Probe : public Node {
 public:
     Probe(std::string name, Journal* journal) : journal_(journal) { setName(std::move(name)); }
     static RefPtr<Probe> make(std::string name, Journal* journal = nullptr) {
-        return RefPtr<Probe>::adopt(new Probe(std::move(name), journal));
+        return makeRef<Probe>(std::move(name), journal);
     }
     void onEnter() override {
         Node::onEnter();

@@ -3,14 +3,15 @@
 #include <string>
 #include <vector>
 
-#include "app/GameApplication.h"
-#include "app/Macros.h"
-#include "app/UserData.h"
+#include "app/core/IntrusivePtr.h"
+#include "app/core/Macros.h"
+#include "app/services/UserData.h"
 #include "engine/core/Log.h"
 #include "engine/platform/HeadlessView.h"
 #include "engine/resources/FileUtils.h"
 #include "engine/resources/SpriteFrameCache.h"
 #include "engine/runtime/Director.h"
+#include "game/GameApplication.h"
 #include "support/TempDir.h"
 #include "tools/lint/ContentLinter.h"
 
@@ -22,7 +23,7 @@ class ContentLinterTest : public testing::Test {
 protected:
     void SetUp() override {
         engine::Director::instance().reset();
-        view_ = engine::makeRef<engine::HeadlessView>(engine::Size{1366, 768});
+        view_ = make_intrusive<engine::HeadlessView>(engine::Size{1366, 768});
         engine::Director::instance().setView(view_.get());
         previousPaths_ = engine::FileUtils::shared().searchPaths();
         engine::FileUtils::shared().setWritablePath(data_.path());
@@ -48,7 +49,7 @@ protected:
 
     testing_support::TempDir data_;
     testing_support::TempDir fixtures_;
-    engine::RefPtr<engine::HeadlessView> view_;
+    IntrusivePtr<engine::HeadlessView> view_;
     std::vector<std::string> previousPaths_;
     engine::Log::Sink previousSink_;
     ContentLinter linter_;

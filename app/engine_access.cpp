@@ -1,7 +1,0 @@
-#include "app/engine_access.h"
-
-#include "engine/runtime/Director.h"
-
-engine::Size designResolution() {
-    return engine::Director::instance().getDesignSize();
-}

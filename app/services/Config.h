@@ -1,0 +1,36 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "app/core/ParamCollection.h"
+#include "app/core/Singlton.h"
+#include "app/core/conversions.h"
+
+// The configuration switches: the pairs of "ini/config.xml", with the section of this platform
+// overriding the common ones, and the defaults the launch sequence adds for absent keys.
+class Config : public Singlton<Config> {
+public:
+    static constexpr std::string_view kPlatform = "android";
+    static constexpr std::string_view kFile = "ini/config.xml";
+
+    // "" when absent.
+    std::string get(std::string_view key) const { return values_.get(key); }
+    template <class T>
+    T get(std::string_view key) const {
+        return strTo<T>(values_.get(key));
+    }
+    // Never overrides a value that is already set.
+    void setDefaultValue(std::string_view key, std::string_view value) { values_.set(key, value, false); }
+    const ParamCollection& values() const { return values_; }
+
+    // Reads a configuration document: the root's child elements are name/value pairs, in document
+    // order, then those of `platforms`/<platform>. A document that does not parse adds nothing.
+    void read(std::string_view xml);
+
+protected:
+    void onCreate() override;
+
+private:
+    ParamCollection values_;
+};

@@ -1,0 +1,55 @@
+#include "framework/core/LoaderProblems.h"
+
+#include <utility>
+#include <vector>
+
+namespace {
+
+struct State {
+    LoaderProblems::Handler handler;
+    std::vector<std::string> files;
+    pugi::xml_node element;
+};
+
+State& state() {
+    static State instance;
+    return instance;
+}
+
+}  // namespace
+
+LoaderProblems::Handler LoaderProblems::setHandler(Handler handler) {
+    return std::exchange(state().handler, std::move(handler));
+}
+
+bool LoaderProblems::active() {
+    return bool(state().handler);
+}
+
+void LoaderProblems::report(std::string message, pugi::xml_node element) {
+    State& s = state();
+    if (!s.handler) return;
+    if (!element) element = s.element;
+    Problem problem;
+    if (!s.files.empty()) problem.file = s.files.back();
+    problem.offset = element ? element.offset_debug() : -1;
+    problem.message = std::move(message);
+    // A copy: the handler may load descriptions itself and so replace or pop what is reported.
+    Handler handler = s.handler;
+    handler(problem);
+}
+
+LoaderProblems::File::File(std::string_view path) {
+    state().files.emplace_back(path);
+}
+
+LoaderProblems::File::~File() {
+    state().files.pop_back();
+}
+
+LoaderProblems::Element::Element(pugi::xml_node element)
+    : previous_(std::exchange(state().element, element)) {}
+
+LoaderProblems::Element::~Element() {
+    state().element = previous_;
+}

@@ -1,0 +1,158 @@
+#include "framework/core/PropertyRegistry.h"
+
+#include <utility>
+
+#include "framework/core/xmlLoader.h"
+
+namespace {
+
+// Property names are short and mostly differ in length or in their first, middle or last
+// letter, so those make a hash that costs a few instructions instead of a loop over the name.
+std::uint32_t hashOf(std::string_view name) {
+    std::size_t n = name.size();
+    if (n == 0) return 0;
+    std::uint32_t h = std::uint32_t(n) * 0x9E3779B1u;
+    h ^= std::uint8_t(name[0]) * 0x85EBCA77u;
+    h ^= std::uint8_t(name[n / 2]) * 0xC2B2AE3Du;
+    h ^= std::uint8_t(name[n - 1]) * 0x27D4EB2Fu;
+    return h ^ (h >> 15);
+}
+
+// Names are a few bytes long; a plain loop beats a library call.
+bool same(const std::string& a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < b.size(); ++i)
+        if (a[i] != b[i]) return false;
+    return true;
+}
+
+}  // namespace
+
+PropertyRegistry& PropertyRegistry::shared() {
+    static PropertyRegistry registry;
+    return registry;
+}
+
+PropertyRegistry::PropertyRegistry() : slots_(256) {
+    using L = xmlLoader;
+    const std::pair<const char*, int> table[] = {
+        {"type", L::kType},
+        {"pos", L::kPos},
+        {"x", L::kX},
+        {"y", L::kY},
+        {"scale", L::kScale},
+        {"rotation", L::kRotation},
+        {"strech", L::kStrech},
+        {"size", L::kSize},
+        {"visible", L::kVisible},
+        {"z", L::kZ},
+        {"globalzorder", L::kGlobalZOrder},
+        {"center", L::kCenter},
+        {"tag", L::kTag},
+        {"cascadecolor", L::kCascadeColor},
+        {"cascadeopacity", L::kCascadeOpacity},
+        {"name", L::kName},
+        {"image", L::kImage},
+        {"blending", L::kBlending},
+        {"textureparameter", L::kTextureParameter},
+        {"texturerect", L::kTextureRect},
+        {"opacity", L::kOpacity},
+        {"color", L::kColor},
+        {"animation", L::kAnimation},
+        {"imageN", L::kImageN},
+        {"imageS", L::kImageS},
+        {"imageD", L::kImageD},
+        {"text", L::kText},
+        {"font", L::kFont},
+        {"fontttf", L::kFontTTF},
+        {"fontsize", L::kFontSize},
+        {"textwidth", L::kTextWidth},
+        {"textalign", L::kTextAlign},
+        {"enableshadow", L::kEnableShadow},
+        {"disableshadow", L::kDisableShadow},
+        {"enableoutline", L::kEnableOutline},
+        {"disableoutline", L::kDisableOutline},
+        {"enableglow", L::kEnableGlow},
+        {"disableglow", L::kDisableGlow},
+        {"callback", L::kCallback},
+        {"enabled", L::kEnabled},
+        {"scale_effect", L::kScaleEffect},
+        {"sound", L::kSound},
+        {"cols", L::kCols},
+        {"alignstartpos", L::kAlignStartPos},
+        {"gridsize", L::kGridSize},
+        {"scissorrect", L::kScissorRect},
+        {"scissorenabled", L::kScissorEnabled},
+        {"scrollenabled", L::kScrollEnabled},
+        {"allowscrollbyx", L::kAllowScrollByX},
+        {"allowscrollbyy", L::kAllowScrollByY},
+        {"mousescrollenabled", L::kMouseScrollEnabled},
+        {"mousescrollspeed", L::kMouseScrollSpeed},
+        {"progresstype", L::kProgressType},
+        {"percent", L::kPercent},
+        {"midpoint", L::kMidpoint},
+        {"barchangerate", L::kBarChangeRate},
+        {"useblur", L::kUseBlur},
+        {"progressimage", L::kProgressImage},
+        {"shaderprogram", L::kShaderProgram},
+    };
+    for (const auto& [name, id] : table) book(name, id);
+}
+
+void PropertyRegistry::book(std::string_view name, int id) {
+    Slot& slot = slotFor(name, hashOf(name));
+    slot.id = id;
+    if (id != 0) names_.insert_or_assign(id, std::string(name));
+}
+
+int PropertyRegistry::idOf(const char* name) {
+    return idOf(std::string_view(name));
+}
+
+int PropertyRegistry::idOf(std::string_view name) {
+    return idOf(name, hashOf(name));
+}
+
+int PropertyRegistry::idOf(std::string_view name, std::uint32_t hash) {
+    // The common case, a name already there, without the booking path.
+    std::size_t mask = slots_.size() - 1;
+    for (std::size_t i = hash & mask; slots_[i].used; i = (i + 1) & mask)
+        if (slots_[i].hash == hash && same(slots_[i].name, name)) return slots_[i].id;
+    return slotFor(name, hash).id;
+}
+
+std::string PropertyRegistry::nameOf(int id) const {
+    auto found = names_.find(id);
+    return found != names_.end() ? found->second : std::string();
+}
+
+// The slot holding the name; a new one (identifier 0) when it is not there yet.
+PropertyRegistry::Slot& PropertyRegistry::slotFor(std::string_view name, std::uint32_t hash) {
+    std::size_t mask = slots_.size() - 1;
+    for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+        Slot& slot = slots_[i];
+        if (slot.used && slot.hash == hash && same(slot.name, name)) return slot;
+        if (slot.used) continue;
+        if ((used_ + 1) * 4 > slots_.size()) {
+            grow();
+            return slotFor(name, hash);
+        }
+        slot.name.assign(name);
+        slot.hash = hash;
+        slot.used = true;
+        ++used_;
+        return slot;
+    }
+}
+
+void PropertyRegistry::grow() {
+    std::vector<Slot> old(slots_.size() * 2);
+    old.swap(slots_);
+    std::size_t mask = slots_.size() - 1;
+    for (Slot& slot : old) {
+        if (!slot.used) continue;
+        std::size_t i = slot.hash & mask;
+        while (slots_[i].used) i = (i + 1) & mask;
+        slots_[i] = std::move(slot);
+    }
+}

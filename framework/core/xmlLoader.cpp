@@ -1,0 +1,870 @@
+#include "framework/core/xmlLoader.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <deque>
+#include <typeinfo>
+#include <vector>
+
+#include "app/core/IntrusivePtr.h"
+#include "app/core/ParamCollection.h"
+#include "app/core/conversions.h"
+#include "app/core/logging.h"
+#include "app/core/node_helpers.h"
+#include "app/services/LayerBlur.h"
+#include "engine/core/Log.h"
+#include "engine/render/ShaderCache.h"
+#include "engine/resources/FileUtils.h"
+#include "engine/scene/Label.h"
+#include "engine/scene/MenuItemSprite.h"
+#include "engine/scene/ProgressTimer.h"
+#include "engine/scene/Slider.h"
+#include "engine/scene/Sprite.h"
+#include "framework/core/ActionLanguage.h"
+#include "framework/core/EventBase.h"
+#include "framework/core/Factory.h"
+#include "framework/core/IMenuItem.h"
+#include "framework/core/IScrollMenu.h"
+#include "framework/core/LoaderProblems.h"
+#include "framework/core/NodeExt.h"
+#include "framework/core/PropertyRegistry.h"
+#include "framework/core/SourceStringHolder.h"
+#include "framework/core/loader_services.h"
+
+namespace {
+
+using engine::Node;
+
+// Most values hold no '#' at all, which one vectorised search tells.
+bool hasMacro(std::string_view text) {
+    for (std::size_t i = text.find('#'); i != std::string_view::npos && i + 1 < text.size();
+         i = text.find('#', i + 1))
+        if (text[i + 1] == '#') return true;
+    return false;
+}
+
+std::string quoted(std::string_view text) {
+    return "\"" + std::string(text) + "\"";
+}
+
+void reportMissingImage(std::string_view name) {
+    if (LoaderProblems::active()) LoaderProblems::report("no image or sprite frame named " + quoted(name));
+}
+
+// Whether a NUL-terminated name is the literal; stops at the name's end, so it never reads past it.
+template <std::size_t N>
+bool is(const char* name, const char (&literal)[N]) {
+    for (std::size_t i = 0; i < N; ++i)
+        if (name[i] != literal[i]) return false;
+    return true;
+}
+
+// A description value with its macros expanded; a value without "##" is used in place, so the
+// common attribute costs no copy.
+class Expanded {
+public:
+    explicit Expanded(std::string_view raw) {
+        if (!hasMacro(raw)) {
+            view_ = raw;
+            return;
+        }
+        // Most macro values are one whole reference whose value holds no '#'; that value is the
+        // expansion, with no scan.
+        if (raw.size() > 4 && raw.starts_with("##") && raw.ends_with("##")) {
+            std::string_view name = raw.substr(2, raw.size() - 4);
+            if (name.find('#') == std::string_view::npos) {
+                const std::string* stored = Macros::table().find(name);
+                if (!stored) {
+                    view_ = name;
+                    return;
+                }
+                if (stored->find('#') == std::string::npos) {
+                    owned_ = *stored;  // a copy: applying a property may define macros
+                    view_ = owned_;
+                    return;
+                }
+            }
+        }
+        owned_ = Macros::parse(raw);
+        view_ = owned_;
+    }
+    Expanded(const Expanded&) = delete;
+    Expanded& operator=(const Expanded&) = delete;
+
+    std::string_view view() const { return view_; }
+    std::string str() const { return std::string(view_); }
+    bool empty() const { return view_.empty(); }
+
+private:
+    std::string owned_;
+    std::string_view view_;
+};
+
+// A description file read and parsed in place; no root element when it is missing or malformed.
+class Description {
+public:
+    explicit Description(std::string_view path) : text_(engine::FileUtils::shared().readText(path)) {
+        if (!text_.empty() && document_.load_buffer_inplace(text_.data(), text_.size()))
+            root_ = document_.document_element();
+        if (!root_ && LoaderProblems::active())
+            LoaderProblems::report(
+                (text_.empty() ? "cannot read the description " : "the description does not parse: ") +
+                quoted(path));
+    }
+    pugi::xml_node root() const { return root_; }
+
+private:
+    std::string text_;  // the document's strings point into it
+    pugi::xml_document document_;
+    pugi::xml_node root_;
+};
+
+// Counts how deep the loader is inside nested template files or nested child lists at this moment.
+class Nesting {
+public:
+    explicit Nesting(int& level) : level_(level) { ++level_; }
+    ~Nesting() { --level_; }
+    Nesting(const Nesting&) = delete;
+    Nesting& operator=(const Nesting&) = delete;
+    int level() const { return level_; }
+
+private:
+    int& level_;
+};
+int fileNesting = 0;
+int treeNesting = 0;
+
+// One attribute of an element to apply as a property, with its identifier.
+struct AttributeEntry {
+    const char* name;
+    std::string_view value;
+    int id;
+};
+
+// The entries of the elements being loaded. Loads nest strictly, so the element loaded last owns
+// the entries at the top; it gives them back when it is done.
+std::vector<AttributeEntry>& attributeStack() {
+    static std::vector<AttributeEntry> stack;
+    return stack;
+}
+
+// One pass over an element: the attributes the loader reads itself, and the others with their
+// identifiers, to be applied in document order. "template" and "macroses" are never applied as
+// properties. A child's pass serves both finding or building it and loading it; what the loader
+// removes from the element is forgotten here.
+class LoaderAttributes {
+public:
+    explicit LoaderAttributes(pugi::xml_node element) : begin_(attributeStack().size()) {
+        std::vector<AttributeEntry>& stack = attributeStack();
+        PropertyRegistry& properties = PropertyRegistry::shared();
+        for (pugi::xml_attribute attribute = element.first_attribute(); attribute;
+             attribute = attribute.next_attribute()) {
+            const char* name = attribute.name();
+            int id = properties.idOf(name);
+            if (id == xmlLoader::kType) {
+                type = attribute;
+            } else if (id == xmlLoader::kName) {
+                this->name = attribute;
+            } else if (is(name, "template")) {
+                templatePath = attribute;
+                continue;
+            } else if (is(name, "macroses")) {
+                macroses = attribute;
+                continue;
+            } else if (is(name, "path")) {
+                path = attribute;
+            }
+            stack.push_back({name, attribute.value(), id});
+        }
+        end_ = stack.size();
+    }
+    ~LoaderAttributes() { attributeStack().resize(begin_); }
+    LoaderAttributes(const LoaderAttributes&) = delete;
+    LoaderAttributes& operator=(const LoaderAttributes&) = delete;
+
+    // Read by index: a property may load descriptions of its own, which grows the stack.
+    std::size_t begin() const { return begin_; }
+    std::size_t end() const { return end_; }
+    void forget() {
+        type = name = path = templatePath = macroses = pugi::xml_attribute();
+        end_ = begin_;
+    }
+
+    pugi::xml_attribute type, name, path, templatePath, macroses;
+
+private:
+    std::size_t begin_;
+    std::size_t end_ = 0;
+};
+
+// Whether a node is an extended node. A cast that fails walks the node's whole class hierarchy
+// and the loader asks for every node it builds, so the kinds that are not extended are
+// remembered (several entries for one kind are harmless).
+NodeExt* extensionOf(Node* node) {
+    static std::vector<const std::type_info*> plainKinds;
+    const std::type_info* kind = &typeid(*node);
+    if (std::find(plainKinds.begin(), plainKinds.end(), kind) != plainKinds.end()) return nullptr;
+    auto* ext = dynamic_cast<NodeExt*>(node);
+    if (!ext) plainKinds.push_back(kind);
+    return ext;
+}
+
+struct DirectoryEntry {
+    NodeExt* node;
+    IntrusivePtr<engine::Ref> hold;
+};
+
+std::deque<DirectoryEntry>& directory() {
+    static std::deque<DirectoryEntry> stack;
+    return stack;
+}
+
+void bookDirectory(NodeExt* node, engine::Ref* hold) {
+    directory().push_back({node, IntrusivePtr<engine::Ref>(hold)});
+}
+
+// The innermost extended node on the loading stack that knows the description gives the callback.
+NodeExt::Callback resolveCallback(const std::string& description) {
+    auto& stack = directory();
+    for (std::size_t i = stack.size(); i-- > 0;) {
+        if (i >= stack.size()) continue;
+        if (NodeExt::Callback callback = stack[i].node->get_callback_by_description(description))
+            return callback;
+    }
+    return {};
+}
+
+void defineMacros(pugi::xml_node element, pugi::xml_attribute& macroses) {
+    if (!macroses) return;
+    ParamCollection pairs(macroses.value());
+    for (const auto& [name, value] : pairs) Macros::set(name, value);
+    element.remove_attribute(macroses);
+    macroses = pugi::xml_attribute();
+}
+
+void removeTemplate(pugi::xml_node element, pugi::xml_attribute& templatePath) {
+    element.remove_attribute(templatePath);
+    templatePath = pugi::xml_attribute();
+}
+
+void defineMacroElements(pugi::xml_node element) {
+    for (pugi::xml_node child : element.children())
+        if (child.type() == pugi::node_element)
+            Macros::set(child.attribute("name").value(), child.attribute("value").value());
+}
+
+engine::Sprite* spriteOf(engine::SpriteFrame* frame) {
+    return frame ? engine::Sprite::createWithSpriteFrame(frame) : nullptr;
+}
+
+engine::SpriteFrame* frameOf(engine::Sprite* sprite) {
+    return sprite ? sprite->getSpriteFrame() : nullptr;
+}
+
+bool setFont(Node* node, std::string_view value) {
+    if (auto* label = dynamic_cast<engine::Label*>(node)) {
+        std::string font(value);
+        if (value.find(".fnt") != std::string_view::npos)
+            label->setBMFontFilePath(font);
+        else if (value.find(".ttf") != std::string_view::npos)
+            label->setTTFFontName(font);
+        else
+            label->setSystemFontName(font);
+        return true;
+    }
+    if (auto* item = dynamic_cast<IMenuItem*>(node)) {
+        item->setFont(std::string(value));
+        return true;
+    }
+    return false;
+}
+
+bool setText(Node* node, std::string_view raw, std::string_view value) {
+    auto* label = dynamic_cast<engine::Label*>(node);
+    auto* item = dynamic_cast<IMenuItem*>(node);
+    if (!label && !item) return false;
+    std::string shown = Macros::parse(translateText(value));
+    if (label) {
+        if (auto* holder = dynamic_cast<SourceStringHolder*>(node)) holder->setSourceString(std::string(raw));
+        label->setString(shown);
+    } else {
+        item->setText(shown);
+    }
+    return true;
+}
+
+// Ball images of a slider are set as a triple; the two not named keep what they show.
+bool setSliderBall(engine::Slider* slider, int slot, engine::SpriteFrame* frame) {
+    if (!frame) return true;
+    engine::SpriteFrame* frames[3] = {frameOf(slider->getBallSprite()),
+                                      frameOf(slider->getBallPressedSprite()),
+                                      frameOf(slider->getBallDisabledSprite())};
+    frames[slot] = frame;
+    // The sprites that show the old frames go away inside the call; hold the frames over it.
+    IntrusivePtr<engine::SpriteFrame> hold[3] = {frames[0], frames[1], frames[2]};
+    slider->loadSlidBallTextures(frames[0], frames[1], frames[2]);
+    return true;
+}
+
+bool setImageSlot(Node* node, int id, std::string_view value) {
+    auto* item = dynamic_cast<engine::MenuItemSprite*>(node);
+    auto* slider = dynamic_cast<engine::Slider*>(node);
+    if (!item && !slider) return false;
+    IntrusivePtr<engine::SpriteFrame> frame = loadImageFrame(std::string(value));
+    if (!frame) reportMissingImage(value);
+    if (slider) return setSliderBall(slider, id - xmlLoader::kImageN, frame.get());
+    engine::Sprite* image = spriteOf(frame.get());
+    if (!image) return true;
+    if (id == xmlLoader::kImageN)
+        item->setNormalImage(image);
+    else if (id == xmlLoader::kImageS)
+        item->setSelectedImage(image);
+    else
+        item->setDisabledImage(image);
+    return true;
+}
+
+bool setCallback(Node* node, std::string_view value) {
+    auto* item = dynamic_cast<engine::MenuItem*>(node);
+    auto* slider = dynamic_cast<engine::Slider*>(node);
+    if (!item && !slider) return false;
+    NodeExt::Callback callback = resolveCallback(std::string(value));
+    if (!callback) return true;
+    if (item)
+        item->setCallback(std::move(callback));
+    else
+        slider->setCallback([callback = std::move(callback)](engine::Slider* sender) { callback(sender); });
+    return true;
+}
+
+bool setShader(Node* node, std::string_view value) {
+    std::string name(value);
+    engine::ShaderCache& cache = engine::ShaderCache::shared();
+    engine::ShaderProgram* program = name == "grayscale" ? cache.find(engine::ShaderCache::kGrayscale)
+                                     : name == "default" ? cache.find(engine::ShaderCache::kDefault)
+                                                         : findCustomShader(name);
+    if (!program) {
+        engine::Log::format("xmlLoader", "cannot create GL shader program by name or path: [%s]",
+                            name.c_str());
+        return true;
+    }
+    node->setShaderProgram(program);
+    return true;
+}
+
+template <class Kind, class Apply>
+bool onKind(Node* node, Apply apply) {
+    auto* kind = dynamic_cast<Kind*>(node);
+    if (!kind) return false;
+    apply(kind);
+    return true;
+}
+
+std::uint8_t toOpacity(int value) {
+    return std::uint8_t(std::clamp(value, 0, 255));
+}
+
+int truncateToInt(float value) {
+    double whole = std::trunc(double(value));
+    return whole >= INT_MAX ? INT_MAX : whole <= INT_MIN ? INT_MIN : int(whole);
+}
+
+// The property table: `raw` is the value as written, `value` with its macros expanded.
+bool applyTable(Node* node, int id, std::string_view raw, std::string_view value) {
+    using L = xmlLoader;
+    switch (id) {
+        case L::kType:
+            return true;
+        case L::kPos:
+            node->setPosition(strToPoint(value));
+            return true;
+        case L::kX:
+            node->setPositionX(strToFloat(value));
+            return true;
+        case L::kY:
+            node->setPositionY(strToFloat(value));
+            return true;
+        case L::kScale:
+            if (value.find('x') != std::string_view::npos) {
+                engine::Vec2 scale = strToPoint(value);
+                node->setScale(scale.x, scale.y);
+            } else {
+                node->setScale(strToFloat(value));
+            }
+            return true;
+        case L::kRotation:
+            node->setRotation(strToFloat(value));
+            return true;
+        case L::kStrech:
+            strechNode(node, strToStrech(value));
+            return true;
+        case L::kSize:
+            node->setContentSize(strToSize(value));
+            return true;
+        case L::kVisible:
+            node->setVisible(strToBool(value));
+            return true;
+        case L::kZ:
+            node->setLocalZOrder(strToInt(value));
+            return true;
+        case L::kGlobalZOrder:
+            node->setGlobalZOrder(float(strToInt(value)));
+            return true;
+        case L::kCenter:
+            node->setAnchorPoint(strToPoint(value));
+            return true;
+        case L::kTag:
+            node->setTag(strToInt(value));
+            return true;
+        case L::kCascadeColor:
+            node->setCascadeColorEnabled(strToBool(value));
+            return true;
+        case L::kCascadeOpacity:
+            node->setCascadeOpacityEnabled(strToBool(value));
+            return true;
+        case L::kName:
+            node->setName(std::string(value));
+            return true;
+        case L::kImage: {
+            auto* sprite = dynamic_cast<engine::Sprite*>(node);
+            auto* progress = sprite ? nullptr : dynamic_cast<engine::ProgressTimer*>(node);
+            auto* slider = sprite || progress ? nullptr : dynamic_cast<engine::Slider*>(node);
+            if (!sprite && !progress && !slider) return false;
+            IntrusivePtr<engine::SpriteFrame> frame = loadImageFrame(std::string(value));
+            if (!frame) {
+                reportMissingImage(value);
+                return true;
+            }
+            if (sprite)
+                sprite->setSpriteFrame(frame.get());
+            else if (progress)
+                progress->setSprite(spriteOf(frame.get()));
+            else
+                slider->loadBarTexture(frame.get());
+            return true;
+        }
+        case L::kBlending: {
+            engine::BlendFunc blend = strToBlendFunc(value);
+            if (onKind<engine::Sprite>(node, [&](engine::Sprite* s) { s->setBlendFunc(blend); })) return true;
+            return onKind<engine::ProgressTimer>(node, [&](engine::ProgressTimer* p) {
+                if (p->getSprite()) p->getSprite()->setBlendFunc(blend);
+            });
+        }
+        case L::kTextureParameter:
+            return onKind<engine::Sprite>(node, [&](engine::Sprite* s) {
+                if (value == "repeat") s->setTextureRepeat(true);
+            });
+        case L::kTextureRect:
+            return onKind<engine::Sprite>(node,
+                                          [&](engine::Sprite* s) { s->setTextureRect(strToRect(value)); });
+        case L::kOpacity:
+            node->setOpacity(toOpacity(strToInt(value)));
+            return true;
+        case L::kColor:
+            node->setColor(strToColor3B(value));
+            return true;
+        case L::kAnimation:
+            if (IntrusivePtr<engine::Action> action = ActionLanguage::parse(value))
+                node->runAction(action.get());
+            else if (LoaderProblems::active())
+                LoaderProblems::report("the action " + quoted(value) + " does not parse");
+            return true;
+        case L::kImageN:
+        case L::kImageS:
+        case L::kImageD:
+            return setImageSlot(node, id, value);
+        case L::kText:
+            return setText(node, raw, value);
+        case L::kFont:
+            return setFont(node, value);
+        case L::kFontTTF:
+            if (onKind<engine::Label>(node, [&](engine::Label* l) { l->setTTFFontName(std::string(value)); }))
+                return true;
+            return onKind<IMenuItem>(node, [&](IMenuItem* i) { i->setTtfFontName(std::string(value)); });
+        case L::kFontSize: {
+            int size = strToInt(value);
+            if (onKind<engine::Label>(node, [&](engine::Label* l) { l->setSystemFontSize(float(size)); }))
+                return true;
+            return onKind<IMenuItem>(node, [&](IMenuItem* i) { i->setSystemFontSize(size); });
+        }
+        case L::kTextWidth:
+            return onKind<engine::Label>(node, [&](engine::Label* l) { l->setWidth(strToFloat(value)); });
+        case L::kTextAlign:
+            return onKind<engine::Label>(node, [&](engine::Label* l) {
+                l->setAlignment(value == "center"  ? engine::TextHAlign::Center
+                                : value == "right" ? engine::TextHAlign::Right
+                                                   : engine::TextHAlign::Left);
+            });
+        case L::kEnableShadow:
+            return onKind<engine::Label>(node, [&](engine::Label* l) {
+                ParamCollection shadow(value);
+                l->enableShadow(strToColor4B(shadow.get("color", "000000FF")),
+                                strToSize(shadow.get("offset", "2x-2")),
+                                strToInt(shadow.get("blurradius", "0")));
+            });
+        case L::kDisableShadow:
+            return onKind<engine::Label>(node, [](engine::Label* l) { l->disableShadow(); });
+        case L::kEnableOutline:
+            return onKind<engine::Label>(node, [&](engine::Label* l) {
+                ParamCollection outline(value);
+                l->enableOutline(strToColor4B(outline.get("color", "000000FF")),
+                                 strToInt(outline.get("width", "1")));
+            });
+        case L::kDisableOutline:
+            return onKind<engine::Label>(node, [](engine::Label* l) { l->disableOutline(); });
+        case L::kEnableGlow:
+            return onKind<engine::Label>(node, [&](engine::Label* l) { l->enableGlow(strToColor4B(value)); });
+        case L::kDisableGlow:
+            return onKind<engine::Label>(node, [](engine::Label* l) { l->disableGlow(); });
+        case L::kCallback:
+            return setCallback(node, value);
+        case L::kEnabled:
+            if (onKind<engine::MenuItem>(node, [&](engine::MenuItem* i) { i->setEnabled(strToBool(value)); }))
+                return true;
+            return onKind<engine::Slider>(node, [&](engine::Slider* s) { s->setEnabled(strToBool(value)); });
+        case L::kScaleEffect:
+            return onKind<IMenuItem>(node, [&](IMenuItem* i) { i->setUseScaleEffect(strToBool(value)); });
+        case L::kSound:
+            return onKind<IMenuItem>(node, [&](IMenuItem* i) { i->setSound(std::string(value)); });
+        case L::kCols:
+            return onKind<IScrollMenu>(node, [&](IScrollMenu* m) { m->setAlignedColumns(strToInt(value)); });
+        case L::kAlignStartPos:
+            return onKind<IScrollMenu>(
+                node, [&](IScrollMenu* m) { m->setAlignedStartPosition(strToPoint(value)); });
+        case L::kGridSize:
+            return onKind<IScrollMenu>(node, [&](IScrollMenu* m) { m->setGridSize(strToSize(value)); });
+        case L::kScissorRect:
+            return onKind<IScrollMenu>(node, [&](IScrollMenu* m) { m->setScissorRect(strToRect(value)); });
+        case L::kScissorEnabled:
+            return onKind<IScrollMenu>(node, [&](IScrollMenu* m) { m->setScissorEnabled(strToBool(value)); });
+        case L::kScrollEnabled:
+            return onKind<IScrollMenu>(node, [&](IScrollMenu* m) { m->setScrollEnabled(strToBool(value)); });
+        case L::kAllowScrollByX:
+            return onKind<IScrollMenu>(node, [&](IScrollMenu* m) { m->setAllowScrollByX(strToBool(value)); });
+        case L::kAllowScrollByY:
+            return onKind<IScrollMenu>(node, [&](IScrollMenu* m) { m->setAllowScrollByY(strToBool(value)); });
+        case L::kMouseScrollEnabled:
+            return onKind<IScrollMenu>(node,
+                                       [&](IScrollMenu* m) { m->setMouseScrollEnabled(strToBool(value)); });
+        case L::kMouseScrollSpeed:
+            return onKind<IScrollMenu>(node,
+                                       [&](IScrollMenu* m) { m->setMouseScrollSpeed(strToFloat(value)); });
+        case L::kProgressType:
+            return onKind<engine::ProgressTimer>(node, [&](engine::ProgressTimer* p) {
+                p->setType(value == "radial" ? engine::ProgressTimer::Type::Radial
+                                             : engine::ProgressTimer::Type::Bar);
+            });
+        case L::kPercent:
+            if (onKind<engine::ProgressTimer>(
+                    node, [&](engine::ProgressTimer* p) { p->setPercentage(strToFloat(value)); }))
+                return true;
+            return onKind<engine::Slider>(
+                node, [&](engine::Slider* s) { s->setPercent(truncateToInt(strToFloat(value))); });
+        case L::kMidpoint:
+            return onKind<engine::ProgressTimer>(
+                node, [&](engine::ProgressTimer* p) { p->setMidpoint(strToPoint(value)); });
+        case L::kBarChangeRate:
+            return onKind<engine::ProgressTimer>(
+                node, [&](engine::ProgressTimer* p) { p->setBarChangeRate(strToPoint(value)); });
+        case L::kUseBlur:
+            return onKind<LayerBlur>(node, [&](LayerBlur* b) { b->setIsUseBlur(strToBool(value)); });
+        case L::kProgressImage:
+            return onKind<engine::Slider>(node, [&](engine::Slider* s) {
+                IntrusivePtr<engine::SpriteFrame> frame = loadImageFrame(std::string(value));
+                if (frame)
+                    s->loadProgressBarTexture(frame.get());
+                else
+                    reportMissingImage(value);
+            });
+        case L::kShaderProgram:
+            return setShader(node, value);
+        default:
+            log_once("property with name[%d] not dispathed node by name[%s]", id, node->getName().c_str());
+            return false;
+    }
+}
+
+bool applyById(Node* node, NodeExt* ext, int id, std::string_view raw) {
+    Expanded value(raw);
+    if (ext && ext->setProperty(id, value.str())) return true;
+    return applyTable(node, id, raw, value.view());
+}
+
+void applyNamed(Node* node, NodeExt* ext, std::string_view name, int id, std::string_view value) {
+    if (!applyById(node, ext, id, value) && ext) ext->setProperty(std::string(name), std::string(value));
+}
+
+bool templateTooDeep(std::string_view path, int depth, const Nesting& files) {
+    if (depth <= xmlLoader::kMaxTemplateDepth && files.level() <= xmlLoader::kMaxTemplateDepth) return false;
+    log_once("description files nest deeper than %d (a template that names itself?): path=[%.*s]",
+             xmlLoader::kMaxTemplateDepth, int(path.size()), path.data());
+    return true;
+}
+
+bool treeTooDeep(pugi::xml_node element, const Nesting& tree) {
+    if (tree.level() <= xmlLoader::kMaxTreeDepth) return false;
+    log_once("children nest deeper than %d levels and are skipped. path=[%s]", xmlLoader::kMaxTreeDepth,
+             element.path('/').c_str());
+    return true;
+}
+
+// The steps of applying a description to a node, with the element's own attributes already found.
+void applyElement(Node* node, pugi::xml_node element, int depth, LoaderAttributes& own) {
+    IntrusivePtr<Node> hold(node);
+    defineMacros(element, own.macroses);
+    if (std::string_view templatePath = own.templatePath.value(); !templatePath.empty()) {
+        LoaderProblems::Element referring(element);
+        xmlLoader::load(node, templatePath, depth + 1);
+    }
+
+    NodeExt* ext = extensionOf(node);
+    if (ext) bookDirectory(ext, node);
+    {
+        LoaderProblems::Element current(element);
+        for (std::size_t i = own.begin(); i < own.end(); ++i) {
+            AttributeEntry entry = attributeStack()[i];
+            bool taken = applyById(node, ext, entry.id, entry.value);
+            if (!taken && ext) taken = ext->setProperty(std::string(entry.name), std::string(entry.value));
+            // A child's `path` is the loader's own; it is offered as a property all the same.
+            if (!taken && LoaderProblems::active() && !is(entry.name, "path"))
+                LoaderProblems::report("no handler takes the property " + quoted(entry.name) +
+                                       (own.type ? " on a node of type " + quoted(own.type.value()) : ""));
+        }
+    }
+    element.remove_attributes();
+    own.forget();
+
+    for (pugi::xml_node child = element.first_child(); child; child = child.next_sibling()) {
+        if (child.type() != pugi::node_element) continue;
+        const char* tag = child.name();
+        if (is(tag, "children")) {
+            xmlLoader::load_children(node, child, depth);
+        } else if (is(tag, "items")) {
+            xmlLoader::load_scrollmenu_items(node, child, depth);
+        } else if (is(tag, "children_nonscissor")) {
+            xmlLoader::load_nonscissor_children(node, child, depth);
+        } else if (is(tag, "actions")) {
+            if (ext) ext->loadActions(child);
+        } else if (is(tag, "events")) {
+            if (ext) ext->loadEvents(child);
+        } else if (is(tag, "macroses")) {
+            defineMacroElements(child);
+        } else if (!ext || !ext->loadXmlEntity(tag, child)) {
+            log_once("xml node will not reading. path=[%s]", child.path('/').c_str());
+            if (LoaderProblems::active())
+                LoaderProblems::report("no handler reads the element <" + std::string(tag) + ">", child);
+        }
+    }
+    if (ext) xmlLoader::unbookDirectory(ext);
+}
+
+// The child an element describes: found by path or name (a template applied to it), else built
+// from its template or its type.
+IntrusivePtr<Node> findOrBuild(Node* parent, pugi::xml_node element, int depth, LoaderAttributes& own) {
+    Expanded type(own.type.value());
+    Expanded name(own.name.value());
+    Expanded path(own.path.value());
+    Expanded templatePath(own.templatePath.value());
+    defineMacros(element, own.macroses);
+    LoaderProblems::Element referring(element);
+
+    IntrusivePtr<Node> node;
+    if (!path.empty())
+        node = getNodeByPath(parent, path.view());
+    else if (!name.empty())
+        node = parent->getChildByName(name.view());
+
+    // The template is applied once, here; the element's own attributes follow it when it loads.
+    if (!templatePath.empty()) {
+        if (node)
+            xmlLoader::load(node.get(), templatePath.view(), depth);
+        else
+            node = xmlLoader::load_node(templatePath.view(), type.view(), depth);
+        removeTemplate(element, own.templatePath);
+    }
+    if (!node) node = Factory::shared().build<Node>(type.view());
+    if (!node && templatePath.empty() && LoaderProblems::active())
+        LoaderProblems::report(type.empty() ? "the child has no type, and no name or path finds one"
+                                            : "no node type is registered as " + quoted(type.view()),
+                               element);
+    return node;
+}
+
+}  // namespace
+
+IntrusivePtr<Node> xmlLoader::load_node(std::string_view path, std::string_view type, int depth) {
+    Nesting files(fileNesting);
+    if (templateTooDeep(path, depth, files)) return nullptr;
+    Description description(path);
+    if (!description.root()) return nullptr;
+    LoaderProblems::File file(path);
+    return load_node(description.root(), type, depth);
+}
+
+IntrusivePtr<Node> xmlLoader::load_node(pugi::xml_node element, std::string_view type, int depth) {
+    if (!element) return nullptr;
+    LoaderAttributes own(element);
+    defineMacros(element, own.macroses);
+    std::string typeName(type.empty() ? std::string_view(own.type.value()) : type);
+    Expanded templatePath(own.templatePath.value());
+
+    IntrusivePtr<Node> node;
+    int loadDepth = depth;
+    if (templatePath.empty()) {
+        node = Factory::shared().build<Node>(typeName);
+        if (!node && LoaderProblems::active())
+            LoaderProblems::report("no node type is registered as " + quoted(typeName), element);
+    } else {
+        LoaderProblems::Element referring(element);
+        node = load_node(templatePath.view(), typeName, depth + 1);
+        removeTemplate(element, own.templatePath);
+        loadDepth = depth + 1;
+    }
+    if (!node) return nullptr;
+    applyElement(node.get(), element, loadDepth, own);
+    if (depth == 0)
+        if (NodeExt* ext = extensionOf(node.get())) ext->onLoaded();
+    return node;
+}
+
+void xmlLoader::load(Node* node, std::string_view path, int depth) {
+    if (!node) return;
+    Nesting files(fileNesting);
+    if (templateTooDeep(path, depth, files)) return;
+    Description description(path);
+    if (!description.root()) return;
+    LoaderProblems::File file(path);
+    load(node, description.root(), depth);
+}
+
+void xmlLoader::load(Node* node, pugi::xml_node element, int depth) {
+    if (!node || !element) return;
+    LoaderAttributes own(element);
+    applyElement(node, element, depth, own);
+}
+
+IntrusivePtr<Node> xmlLoader::getorbuild_node(Node* parent, pugi::xml_node element, int depth) {
+    if (!parent || !element) return nullptr;
+    LoaderAttributes own(element);
+    return findOrBuild(parent, element, depth, own);
+}
+
+void xmlLoader::load_children(Node* parent, pugi::xml_node element, int depth) {
+    if (!parent) return;
+    Nesting tree(treeNesting);
+    if (treeTooDeep(element, tree)) return;
+    for (pugi::xml_node child : element.children("node")) {
+        LoaderAttributes own(child);
+        IntrusivePtr<Node> node = findOrBuild(parent, child, depth, own);
+        if (!node) continue;
+        applyElement(node.get(), child, depth, own);
+        if (!node->getParent()) parent->addChild(node.get(), node->getLocalZOrder());
+    }
+}
+
+void xmlLoader::load_nonscissor_children(Node* menu, pugi::xml_node element, int depth) {
+    auto* scroll = dynamic_cast<IScrollMenu*>(menu);
+    if (!scroll) return;
+    Node* layer = scroll->getUnclippedLayer();
+    if (!layer) return;
+    IntrusivePtr<Node> hold(menu);
+    load_children(layer, element, depth);
+}
+
+void xmlLoader::load_scrollmenu_items(Node* menu, pugi::xml_node element, int depth) {
+    auto* scroll = dynamic_cast<IScrollMenu*>(menu);
+    if (!scroll) return;
+    IntrusivePtr<Node> hold(menu);
+    Nesting tree(treeNesting);
+    if (treeTooDeep(element, tree)) return;
+    for (pugi::xml_node child : element.children()) {
+        if (child.type() != pugi::node_element) continue;
+        Expanded imageN(child.attribute("imageN").value());
+        Expanded imageS(child.attribute("imageS").value());
+        Expanded imageD(child.attribute("imageD").value());
+        Expanded text(child.attribute("text").value());
+        Expanded font(child.attribute("font").value());
+        Expanded name(child.attribute("name").value());
+        IntrusivePtr<Node> item(name.empty() ? nullptr : scroll->getItemByName(name.str()));
+        if (!item) item = scroll->push(imageN.str(), imageS.str(), imageD.str(), font.str(), text.str());
+        if (item) load(item.get(), child, depth);
+    }
+    scroll->align(scroll->getAlignedColumns());
+}
+
+void xmlLoader::load_paramcollection(ParamCollection& collection, std::string_view path) {
+    Nesting files(fileNesting);
+    Description description(path);
+    if (!description.root()) return;
+    LoaderProblems::File file(path);
+    load_paramcollection(collection, description.root());
+}
+
+void xmlLoader::load_paramcollection(ParamCollection& collection, pugi::xml_node element) {
+    for (pugi::xml_node child : element.children()) {
+        if (child.type() != pugi::node_element) continue;
+        std::string_view key = child.attribute("name").value();
+        if (key.empty()) key = child.name();
+        std::string_view value = child.attribute("value").value();
+        if (value.empty()) value = child.text().get();
+        collection.set(key, Macros::parse(value));
+    }
+}
+
+IntrusivePtr<engine::Action> xmlLoader::load_action(std::string_view text) {
+    return ActionLanguage::parse(text);
+}
+
+IntrusivePtr<engine::Action> xmlLoader::load_action(pugi::xml_node element) {
+    return ActionLanguage::parse(element.attribute("value").value());
+}
+
+IntrusivePtr<engine::Action> xmlLoader::load_action_from_file(std::string_view path) {
+    Description description(path);
+    return description.root() ? load_action(description.root()) : nullptr;
+}
+
+IntrusivePtr<EventBase> xmlLoader::load_event(pugi::xml_node element) {
+    IntrusivePtr<EventBase> event = EventBase::create(element.name());
+    if (!event) return nullptr;
+    for (pugi::xml_attribute attribute : element.attributes())
+        event->setParam(attribute.name(), Macros::parse(attribute.value()));
+    for (pugi::xml_node child : element.children())
+        if (child.type() == pugi::node_element) event->loadXmlEntity(child.name(), child);
+    return event;
+}
+
+void xmlLoader::setProperty(Node* node, std::string_view name, std::string_view value) {
+    if (node && name != "template")
+        applyNamed(node, dynamic_cast<NodeExt*>(node), name, PropertyRegistry::shared().idOf(name), value);
+}
+
+bool xmlLoader::setProperty(Node* node, int id, std::string_view value) {
+    return node && applyById(node, dynamic_cast<NodeExt*>(node), id, value);
+}
+
+void xmlLoader::bookProperty(std::string_view name, int id) {
+    PropertyRegistry::shared().book(name, id);
+}
+
+int xmlLoader::strToPropertyType(std::string_view name) {
+    return PropertyRegistry::shared().idOf(name);
+}
+
+std::string xmlLoader::propertyTypeToStr(int id) {
+    return PropertyRegistry::shared().nameOf(id);
+}
+
+void xmlLoader::bookDirectory(NodeExt* node) {
+    if (node) ::bookDirectory(node, dynamic_cast<engine::Ref*>(node));
+}
+
+void xmlLoader::unbookDirectory(NodeExt* node) {
+    auto& stack = directory();
+    for (std::size_t i = stack.size(); i-- > 0;) {
+        if (stack[i].node != node) continue;
+        stack.erase(stack.begin() + std::ptrdiff_t(i));
+        return;
+    }
+}

@@ -1,0 +1,246 @@
+#include "game/GameApplication.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <ctime>
+#include <string_view>
+#include <utility>
+
+#include "app/core/IntrusivePtr.h"
+#include "app/core/Macros.h"
+#include "app/core/ParamCollection.h"
+#include "app/core/conversions.h"
+#include "app/services/AudioEngine.h"
+#include "app/services/Config.h"
+#include "app/services/Language.h"
+#include "app/services/MainThreadFunc.h"
+#include "app/services/UserData.h"
+#include "engine/core/Log.h"
+#include "engine/platform/HeadlessView.h"
+#include "engine/platform/SdlWindowView.h"
+#include "engine/resources/FileUtils.h"
+#include "engine/resources/SpriteFrameCache.h"
+#include "engine/runtime/Director.h"
+#include "framework/FrameworkTypes.h"
+#include "framework/core/xmlLoader.h"
+#include "framework/nodes/LayerExt.h"
+#include "framework/nodes/SmartScene.h"
+#include "game/ScenePreview.h"
+#include "host/AdsPlugin.h"
+
+bool g_isFullscreenMode = false;
+std::string GameApplication::gamePath;
+GameApplication::StartOptions GameApplication::startOptions_;
+
+namespace {
+
+constexpr std::pair<std::string_view, std::string_view> kConfigDefaults[] = {
+    {"useFuel", "yes"},
+    {"useFreeFuel", "yes"},
+    {"useFreeGold", "yes"},
+    {"useStarsForUnlock", "no"},
+    {"useBoughtLevelScoresOnEveryLevel", "yes"},
+    {"useBoughtLevelScoresOnlyRestartLevel", "no"},
+    {"useAds", "yes"},
+    {"useLeaderboards", "no"},
+    {"useEula", "no"},
+    {"useUsersGift", "no"},
+    {"useRateSpeedButton", "no"},
+    {"speedRate", "2"},
+    {"useDailyReward", "no"},
+    {"useRateMe", "yes"},
+    {"useLinkToPaidVersion", "no"},
+    {"useStatistic", "yes"},
+    {"levelMapSize", "1024x768"},
+    {"designresolution", "default"},
+    {"SmartSceneOpacityBackLayer", "204"},
+    {"showAdInPause", "no"},
+    {"multipleActiveSkills", "no"},
+    {"levelForLaunchPromo", "5"},
+    {"launchPromoAfterHeroroom", "no"},
+    {"useDialogs", "no"},
+    {"instanttowerbuild", "no"},
+    {"online_frequencyGameUpdate", "0.5"},
+    {"online_disconnectGameDuration", "10"},
+    {"online_runbot_duration", "7"},
+    {"scrollerEnabled", "no"},
+    {"easyRate", "1"},
+    {"normalRate", "1.2"},
+    {"hardRate", "1.5"},
+    {"chaosRate", "2"},
+};
+
+constexpr engine::Size kWindowSize{1366, 768};
+constexpr std::string_view kSoundsFile = "ini/sounds.xml";
+// Shown until the title screen exists, with the atlas its pictures come from.
+constexpr std::string_view kFirstScene = "ini/first_scene.xml";
+constexpr const char* kFirstSceneAtlas = "images/demo.plist";
+
+}  // namespace
+
+bool GameApplication::launch() {
+    srand48(long(std::time(nullptr)));
+    MainThreadFunc::shared();
+    registration();
+    configurePath();
+    applyConfigurations();
+    // The fuel timer, the level table, achievements and the card upgrader are made here once they exist.
+    linkSoundToUserData();
+    createWindow();
+    setDesignResolution();
+    loadXmlValues();
+    linkPlugins();
+    if (!showFirstScene()) return false;
+    const StartOptions& options = startOptions_;
+    if (options.level != 0 || options.mode != 0 || options.autoplay)
+        engine::Log::write("main", "starting at a chosen level and autoplay are not available yet");
+    return true;
+}
+
+void GameApplication::registration() {
+    // Each subsystem books its own types, from the bottom up, so a later one may replace a name.
+    registerFrameworkTypes();
+    registerCustomReaders();
+}
+
+// The game classes that editor scene files create (the title screen, the victory layer, cutscenes,
+// card pack opening) register their readers here, CustomClassReader<T>, as each class exists.
+void GameApplication::registerCustomReaders() {}
+
+void GameApplication::enterBackground() {
+    engine::Director::instance().stopAnimation();
+    AudioEngine& audio = AudioEngine::shared();
+    audio.pauseAllEffects();
+    audio.pauseBackgroundMusic();
+    // The fuel timer keeps the time here once it exists.
+}
+
+void GameApplication::enterForeground() {
+    engine::Director& director = engine::Director::instance();
+    director.startAnimation();
+    director.getInputDispatcher().dispatchCustomEvent("game_on_show");
+    AudioEngine& audio = AudioEngine::shared();
+    audio.resumeAllEffects();
+    audio.resumeBackgroundMusic();
+    // The fuel timer counts the time away here once it exists.
+}
+
+std::vector<std::string> GameApplication::searchPaths(std::string_view root, std::string_view language) {
+    std::vector<std::string> paths{""};
+    for (std::string_view folder : {root, language}) {
+        std::vector<std::string> next;
+        next.reserve(paths.size() * 2);
+        for (const std::string& path : paths) {
+            next.push_back(path.empty() ? std::string(folder) : path + "/" + std::string(folder));
+            next.push_back(path);
+        }
+        paths = std::move(next);
+    }
+    return paths;
+}
+
+void GameApplication::configurePath() {
+    engine::FileUtils::shared().setSearchPaths(searchPaths(gamePath, Language::shared().current()));
+}
+
+void GameApplication::applyConfigurations() {
+    applyConfigurations(Config::shared());
+}
+
+void GameApplication::applyConfigurations(Config& config) {
+    for (const auto& [key, value] : kConfigDefaults) config.setDefaultValue(key, value);
+    bool useFuel = config.get<bool>("useFuel");
+    Macros::set("use_fuel", boolToStr(useFuel));
+    Macros::set("unuse_fuel", boolToStr(!useFuel));
+    config.setDefaultValue("adsTypeBanner", "none");
+    SmartScene::setOpacityBackLayer(std::clamp(config.get<int>("SmartSceneOpacityBackLayer"), 0, 255));
+    for (const auto& [key, value] : config.values()) Macros::set(key, value);
+}
+
+void GameApplication::linkSoundToUserData() {
+    AudioEngine& audio = AudioEngine::shared();
+    audio.callback_setSoundEnabled([](bool on) { UserData::shared().write("sound_enabled", on); });
+    audio.callback_setMusicEnabled([](bool on) { UserData::shared().write("music_enabled", on); });
+    audio.callback_isSoundEnabled([] { return UserData::shared().get("sound_enabled", true); });
+    audio.callback_isMusicEnabled([] { return UserData::shared().get("music_enabled", true); });
+    audio.callback_setSoundVolume([](float volume) { UserData::shared().write("sound_volume", volume); });
+    audio.callback_setMusicVolume([](float volume) { UserData::shared().write("music_volume", volume); });
+    audio.callback_getSoundVolume([] { return UserData::shared().get("sound_volume", 1.0f); });
+    audio.callback_getMusicVolume([] { return UserData::shared().get("music_volume", 0.3f); });
+    // The audio was made before it could read the stored switches; a player who turned sound off
+    // must not hear the first effect.
+    audio.soundEnabled(audio.isSoundEnabled());
+    audio.musicEnabled(audio.isMusicEnabled());
+}
+
+void GameApplication::createWindow() {
+    engine::Director& director = engine::Director::instance();
+    std::string title = Language::shared().string("window_title");
+    g_isFullscreenMode = UserData::shared().get("fullscreen", g_isFullscreenMode);
+    if (engine::View* view = director.getView()) {
+        view->setTitle(title);
+    } else {
+        engine::SdlWindowView::Options window;
+        window.title = title;
+        window.width = int(kWindowSize.width);
+        window.height = int(kWindowSize.height);
+        window.fullscreen = g_isFullscreenMode;
+        IntrusivePtr<engine::View> created = engine::SdlWindowView::create(window);
+        if (!created) {
+            engine::Log::format("main", "no window for \"%s\": running without drawing", title.c_str());
+            created = make_intrusive<engine::HeadlessView>(kWindowSize);
+        }
+        director.setView(created.get());
+    }
+    director.setAnimationInterval(1.f / 60);
+}
+
+engine::Size GameApplication::designSize(engine::Size frame, bool byHeight) {
+    if (frame.width <= 0 || frame.height <= 0) return frame;
+    float ratio = frame.width / frame.height;
+    if (byHeight) return {ratio * 768, 768};
+    float width = frame.width <= 1024 ? 1024 : frame.width >= 1136 ? 1136 : frame.width;
+    return {width, width / ratio};
+}
+
+void GameApplication::setDesignResolution() {
+    engine::Director& director = engine::Director::instance();
+    engine::Size size =
+        designSize(director.getFrameSize(), Config::shared().get("designresolution") == "byheight");
+    director.setDesignResolutionSize(size.width, size.height);
+}
+
+void GameApplication::loadXmlValues() {
+    Macros::set("sound_dir", "audio/sound/");
+    Macros::set("sound_ext", ".mp3");
+    Macros::set("music_dir", "audio/music/");
+    Macros::set("music_ext", ".mp3");
+    ParamCollection sounds;
+    xmlLoader::load_paramcollection(sounds, kSoundsFile);
+    for (const auto& [key, value] : sounds) Macros::set(key, value);
+    Macros::set("PLATFORM_MOBILE", "yes");
+    bool heroRoom = Config::shared().get<bool>("useHeroRoom");
+    Macros::set("USE_HEROROOM", boolToStr(heroRoom));
+    Macros::set("NOUSE_HEROROOM", boolToStr(!heroRoom));
+}
+
+void GameApplication::linkPlugins() {
+    AdsPlugin& ads = AdsPlugin::shared();
+    ads.use(3, "facebook");
+    ads.use(AdsPlugin::kBanner, "none");
+}
+
+bool GameApplication::showFirstScene() {
+    // The title screen takes this place once it exists.
+    engine::SpriteFrameCache::shared().addSpriteFramesWithFile(kFirstSceneAtlas);
+    // Unlike the player's first screen, an asked-for description that does not build stops the
+    // launch, so that a script previewing it hears of the failure.
+    if (!startOptions_.scene.empty()) return ScenePreview::show(startOptions_.scene, startOptions_.watch);
+    IntrusivePtr<LayerExt> screen = xmlLoader::load_node<LayerExt>(kFirstScene);
+    if (!screen)
+        engine::Log::format("main", "%s could not be built: the first scene stays empty", kFirstScene.data());
+    SmartScene* scene = SmartScene::create(screen.get());
+    scene->setName("first_scene");
+    engine::Director::instance().runWithScene(scene);
+    return true;
+}

@@ -1,0 +1,4 @@
+#pragma once
+
+#include "engine/Fine.h"
+#include "framework/core/Loader.h"

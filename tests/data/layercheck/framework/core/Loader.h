@@ -1,0 +1,4 @@
+#pragma once
+#include "app/core/Upward.h"
+#include "engine/Fine.h"
+#include <vector>

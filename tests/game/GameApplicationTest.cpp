@@ -1,0 +1,198 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/core/IntrusivePtr.h"
+#include "app/core/Macros.h"
+#include "app/services/AudioEngine.h"
+#include "app/services/Config.h"
+#include "app/services/MainThreadFunc.h"
+#include "app/services/UserData.h"
+#include "engine/platform/HeadlessView.h"
+#include "engine/resources/FileUtils.h"
+#include "engine/resources/SpriteFrameCache.h"
+#include "engine/runtime/Director.h"
+#include "engine/scene/Scene.h"
+#include "framework/nodes/SmartScene.h"
+#include "game/GameApplication.h"
+#include "host/AdsPlugin.h"
+#include "support/TempDir.h"
+
+namespace {
+
+engine::Director& director() {
+    return engine::Director::instance();
+}
+
+// A director showing a headless view of the given frame size, the main-thread queue draining on it.
+class LaunchTest : public testing::Test {
+protected:
+    void SetUp() override {
+        director().reset();
+        view_ = make_intrusive<engine::HeadlessView>(engine::Size{1280, 720});
+        director().setView(view_.get());
+        MainThreadFunc::shared().scheduleDrain();
+        previousPaths_ = engine::FileUtils::shared().searchPaths();
+        // The player's own files are never touched.
+        engine::FileUtils::shared().setWritablePath(dir_.path());
+        UserData::shared().load();
+    }
+    void TearDown() override {
+        director().reset();
+        // The first scene's atlas would otherwise keep its texture for the tests that follow.
+        engine::SpriteFrameCache::shared().removeAllSpriteFrames();
+        engine::FileUtils::shared().setSearchPaths(previousPaths_);
+        engine::FileUtils::shared().setWritablePath("");
+        MainThreadFunc::shared().scheduleDrain();
+    }
+
+    testing_support::TempDir dir_;
+
+    IntrusivePtr<engine::HeadlessView> view_;
+    std::vector<std::string> previousPaths_;
+    GameApplication app_;
+};
+
+}  // namespace
+
+TEST(GameApplication, DesignSizeKeepsTheFrameRatioWithinTheWidthRuleOrByHeight) {
+    const struct {
+        engine::Size frame;
+        bool byHeight;
+        engine::Size expected;
+    } cases[] = {
+        {{960, 640}, false, {1024, 682.67f}}, {{1280, 720}, false, {1136, 639}},
+        {{1080, 1000}, false, {1080, 1000}},  {{1024, 768}, false, {1024, 768}},
+        {{1136, 640}, false, {1136, 640}},    {{2560, 1440}, false, {1136, 639}},
+        {{1280, 720}, true, {1365.33f, 768}}, {{768, 1024}, true, {576, 768}},
+    };
+    for (const auto& c : cases) {
+        engine::Size size = GameApplication::designSize(c.frame, c.byHeight);
+        EXPECT_NEAR(size.width, c.expected.width, 0.01f) << c.frame.width << "x" << c.frame.height;
+        EXPECT_NEAR(size.height, c.expected.height, 0.01f) << c.frame.width << "x" << c.frame.height;
+    }
+    // Before there is a frame there is nothing to divide by.
+    EXPECT_EQ(GameApplication::designSize({0, 0}, false), (engine::Size{0, 0}));
+}
+
+TEST(GameApplication, SearchPathsPutTheLanguageFolderFirst) {
+    EXPECT_EQ(GameApplication::searchPaths("", "en"), (std::vector<std::string>{"en", "", "en", ""}));
+    EXPECT_EQ(GameApplication::searchPaths("pack", "de"),
+              (std::vector<std::string>{"pack/de", "pack", "de", ""}));
+}
+
+TEST(GameApplication, ConfigurationValuesWinOverDefaultsAndAllBecomeMacros) {
+    Config config;
+    config.read(R"(<config>
+        <speedRate>3</speedRate>
+        <useFuel>no</useFuel>
+        <SmartSceneOpacityBackLayer>128</SmartSceneOpacityBackLayer>
+        <ownKey>own value</ownKey>
+    </config>)");
+    GameApplication::applyConfigurations(config);
+
+    EXPECT_EQ(config.get("speedRate"), "3");
+    EXPECT_EQ(config.get("useFuel"), "no");
+    EXPECT_EQ(config.get("hardRate"), "1.5") << "absent keys take their default";
+    EXPECT_EQ(config.get("designresolution"), "default");
+    EXPECT_EQ(config.get("adsTypeBanner"), "none");
+    EXPECT_EQ(SmartScene::getOpacityBackLayer(), 128);
+
+    EXPECT_EQ(Macros::get("speedRate"), "3");
+    EXPECT_EQ(Macros::get("online_runbot_duration"), "7");
+    EXPECT_EQ(Macros::get("adsTypeBanner"), "none");
+    EXPECT_EQ(Macros::get("ownKey"), "own value");
+    EXPECT_EQ(Macros::get("use_fuel"), "no");
+    EXPECT_EQ(Macros::get("unuse_fuel"), "yes");
+    EXPECT_EQ(Macros::parse("x##speedRate##y"), "x3y");
+
+    Config defaults;
+    defaults.read("<config><SmartSceneOpacityBackLayer>999</SmartSceneOpacityBackLayer></config>");
+    GameApplication::applyConfigurations(defaults);
+    EXPECT_EQ(defaults.get("speedRate"), "2");
+    EXPECT_EQ(Macros::get("use_fuel"), "yes");
+    EXPECT_EQ(Macros::get("unuse_fuel"), "no");
+    EXPECT_EQ(SmartScene::getOpacityBackLayer(), 255) << "an opacity beyond 255 is held at 255";
+    Macros::clear();
+}
+
+TEST_F(LaunchTest, TheLaunchPreparesPathsResolutionMacrosAdsAndTheFirstScene) {
+    ASSERT_TRUE(app_.launch());
+    EXPECT_EQ(engine::FileUtils::shared().searchPaths(), (std::vector<std::string>{"en", "", "en", ""}));
+    EXPECT_EQ(director().getView(), view_.get()) << "the host's view is kept";
+    EXPECT_NEAR(director().getDesignSize().width, 1136, 0.01f);
+    EXPECT_NEAR(director().getDesignSize().height, 639, 0.01f);
+    EXPECT_FLOAT_EQ(director().getAnimationInterval(), 1.f / 60);
+
+    EXPECT_EQ(Macros::get("speedRate"), Config::shared().get("speedRate"));
+    EXPECT_FALSE(Macros::get("speedRate").empty());
+    EXPECT_EQ(Macros::get("sound_dir"), "audio/sound/");
+    EXPECT_EQ(Macros::get("music_ext"), ".mp3");
+    EXPECT_EQ(Macros::get("sound_button"), "audio/sound/button.mp3") << "read from ini/sounds.xml";
+    EXPECT_EQ(Macros::get("music_mainmenu"), "audio/music/mainmenu.mp3");
+    EXPECT_EQ(Macros::get("PLATFORM_MOBILE"), "yes");
+    bool heroRoom = Config::shared().get<bool>("useHeroRoom");
+    EXPECT_EQ(Macros::get("USE_HEROROOM"), heroRoom ? "yes" : "no");
+    EXPECT_EQ(Macros::get("NOUSE_HEROROOM"), heroRoom ? "no" : "yes");
+
+    using Service = AdsPlugin::Service;
+    EXPECT_EQ(AdsPlugin::shared().services(3), std::vector<Service>{Service::facebook});
+    EXPECT_EQ(AdsPlugin::shared().services(AdsPlugin::kBanner), std::vector<Service>{Service::none});
+
+    director().mainLoop(1.f / 60);
+    ASSERT_TRUE(director().getRunningScene());
+    EXPECT_EQ(director().getRunningScene()->getName(), "first_scene");
+}
+
+TEST_F(LaunchTest, CallablesFromABackgroundThreadRunInTheNextFrameInOrder) {
+    ASSERT_TRUE(app_.launch());
+    director().mainLoop(1.f / 60);
+    std::vector<int> ran;
+    std::thread host([&ran] {
+        MainThreadFunc::shared().push_back([&ran] { ran.push_back(1); });
+        MainThreadFunc::shared().push_back([&ran] { ran.push_back(2); });
+    });
+    host.join();
+    EXPECT_TRUE(ran.empty());
+    director().mainLoop(1.f / 60);
+    EXPECT_EQ(ran, (std::vector<int>{1, 2}));
+}
+
+TEST_F(LaunchTest, TheBackgroundStopsTheFramesAndTheForegroundRestartsThemAndAnnouncesIt) {
+    ASSERT_TRUE(app_.launch());
+    int shown = 0;
+    director().getInputDispatcher().addCustomEventListener("game_on_show", [&shown](void*) { ++shown; });
+    bool ran = false;
+
+    app_.enterBackground();
+    EXPECT_FALSE(director().isAnimating());
+    MainThreadFunc::shared().push_back([&ran] { ran = true; });
+    director().mainLoop(1.f / 60);
+    EXPECT_FALSE(ran) << "no game work runs in the background";
+
+    app_.enterForeground();
+    EXPECT_TRUE(director().isAnimating());
+    EXPECT_EQ(shown, 1);
+    director().mainLoop(1.f / 60);
+    EXPECT_TRUE(ran);
+}
+
+TEST_F(LaunchTest, TheSoundSwitchesLiveInTheUserDataAndApplyFromTheStart) {
+    UserData::shared().write("sound_enabled", false);
+    UserData::shared().write("fullscreen", false);
+    ASSERT_TRUE(app_.launch());
+    AudioEngine& audio = AudioEngine::shared();
+    EXPECT_FALSE(audio.isSoundEnabled());
+    EXPECT_TRUE(audio.isMusicEnabled()) << "absent switches read as on";
+    EXPECT_FALSE(g_isFullscreenMode);
+
+    audio.soundEnabled(true);
+    audio.musicEnabled(false);
+    EXPECT_EQ(UserData::shared().get_string("sound_enabled"), "yes");
+    EXPECT_EQ(UserData::shared().get_string("music_enabled"), "no");
+    UserData::shared().write("music_volume", 0.25f);
+    EXPECT_FLOAT_EQ(audio.getMusicVolume(), 0.25f);
+    EXPECT_EQ(UserData::shared().get_string("music_volume"), "0.25") << "volumes are kept with two decimals";
+}
