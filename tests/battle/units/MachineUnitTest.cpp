@@ -130,3 +130,43 @@ TEST_F(BattleTest, KillsPayTheCreepsScore) {
 }
 
 }  // namespace
+
+namespace {
+
+// Turn events count into the unit's gear count: "turn_45" adds 1, "on_rotate45" adds 100.
+std::string turnEvents(bool withTurn) {
+    std::string events = "<events>";
+    if (withTurn)
+        events +=
+            "<list name=\"turn_45\"><setproperty property=\"addgenerate_gears_count\" value=\"1\"/></list>";
+    return events +
+           "<list name=\"on_rotate45\"><setproperty property=\"addgenerate_gears_count\" "
+           "value=\"100\"/></list></events>";
+}
+
+std::string startIn(std::string_view state) {
+    return "<machine_unit start_state=\"" + std::string(state) + "\"/>";
+}
+
+TEST_F(BattleTest, TurnEventsNameTheStateTheyHappenIn) {
+    writeUnit("turn_target", unitXml("type=\"unit\" unittype=\"creep\""));
+    Unit* target = place("turn_target", {0, 100});
+    auto turnedGears = [&](std::string_view state, bool withTurn, std::string_view attributes) {
+        writeUnit("turner", unitXml("type=\"unit\" " + std::string(attributes), "",
+                                    startIn(state) + turnEvents(withTurn)));
+        IntrusivePtr<Unit> unit = board->buildCreep("turner");
+        unit->getMover().setAllowAngles({45});
+        unit->capture_targets({IntrusivePtr<Unit>(target)});
+        unit->turn();
+        return unit->getGenerateGears();
+    };
+    EXPECT_EQ(turnedGears("readyfire", true, "unittype=\"tower\""), 1);
+    EXPECT_EQ(turnedGears("stop", true, "unittype=\"tower\""), 1);
+    EXPECT_EQ(turnedGears("sleep", true, "unittype=\"tower\""), 100);
+    EXPECT_EQ(turnedGears("readyfire", false, "unittype=\"tower\""), 100);
+    // A creep that stands still does not turn.
+    EXPECT_EQ(turnedGears("stop", true, "unittype=\"creep\" velocity=\"0\""), 0);
+    EXPECT_EQ(turnedGears("stop", true, "unittype=\"creep\" velocity=\"10\""), 1);
+}
+
+}  // namespace
