@@ -374,9 +374,10 @@ bool GameBoard::checkTargetByDirection(const Unit* attacker, const Unit* target)
 
 bool GameBoard::checkAvailableTarget(Unit* target, Unit* attacker) {
     if (!target || !attacker || target == attacker) return false;
-    if (target->getCurrentHealth() <= 0 || target->isState(MachineUnit::state_enter)) return false;
-    return checkTargetByUnitLayer(target, attacker) && checkTargetByUnitType(target, attacker) &&
-           checkTargetByDistance(attacker, target) && attacker->checkTargetByDistance(target) &&
+    // All tests are plain questions; the cheap and the selective ones go first.
+    return target->getCurrentHealth() > 0 && checkTargetByUnitLayer(target, attacker) &&
+           checkTargetByUnitType(target, attacker) && checkTargetByDistance(attacker, target) &&
+           !target->isState(MachineUnit::state_enter) && attacker->checkTargetByDistance(target) &&
            checkTargetByDirection(attacker, target);
 }
 
