@@ -41,7 +41,11 @@ float raisedAngle(float degrees) {
 
 GameBoard::GameBoard() = default;
 
-GameBoard::~GameBoard() = default;
+GameBoard::~GameBoard() {
+    // Targets and damagers point both ways between units.
+    for (const Units* list : {&units_, &pendingUnits_, &dyingUnits_})
+        for (const IntrusivePtr<Unit>& unit : *list) unit->releaseUnits();
+}
 
 void GameBoard::update(float dt) {
     resolveUnitsCollisitions(dt);

@@ -160,7 +160,8 @@ TEST_F(RouteTest, ABoardWithoutRoutesCreatesNoCreep) {
 }
 
 TEST_F(RouteTest, ReRoutingStartsFromTheNearestWaypoint) {
-    Unit* creep = place("walker", {52, 1});
+    // Held: standing on its route's only point, it arrives and leaves the board.
+    IntrusivePtr<Unit> creep(place("walker", {52, 1}));
     creep->moveByRoute({{0, 0}, {50, 0}, {100, 0}, {150, 0}});
     EXPECT_EQ(creep->getMover().getRoute(), (RoutePoints{{52, 1}, {100, 0}, {150, 0}}));
     creep->moveByRoute({});
@@ -169,6 +170,7 @@ TEST_F(RouteTest, ReRoutingStartsFromTheNearestWaypoint) {
     frames(2);
     EXPECT_TRUE(finite(creep->getPosition()));
     EXPECT_EQ(creep->getPosition(), engine::Vec2(52, 1));
+    EXPECT_TRUE(creep->getMoveFinished());
 }
 
 TEST_F(RouteTest, HardModeScalesCreepHealth) {
