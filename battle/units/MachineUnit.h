@@ -79,6 +79,8 @@ protected:
     void inheritMachine(const MachineUnit& other);
     // Enters the current state again (or sleep before any start).
     void restart();
+    // Drops the target without an event, for a unit that let go of its targets.
+    void forgetTarget() { target_ = nullptr; }
 
     virtual void on_shoot(unsigned index) {}
     virtual void on_sleep() {}
