@@ -48,6 +48,8 @@ public:
     int current_state_id() const;
     bool isState(StateId id) const { return current_state_id() == id; }
     Unit* getTarget() const { return target_; }
+    // Whether the description leads out of death on "stop"; a unit that cannot is never removed.
+    bool leavesDeath() const;
 
     float getCockingDuration() const { return cockingDuration_; }
     void setCockingDuration(float seconds) { cockingDuration_ = seconds; }
