@@ -11,11 +11,12 @@
 #include "app/core/IntrusivePtr.h"
 #include "app/services/UserData.h"
 #include "engine/core/Log.h"
+#include "engine/core/ReleasePool.h"
 #include "engine/platform/HeadlessView.h"
 #include "engine/resources/FileUtils.h"
 #include "engine/runtime/Director.h"
+#include "game/ContentLinter.h"
 #include "game/GameApplication.h"
-#include "tools/lint/ContentLinter.h"
 
 namespace {
 
@@ -104,12 +105,11 @@ int main(int argc, char** argv) {
     for (const std::string& file : files) {
         std::vector<LintFinding> findings = linter.check(file);
         (linter.lastWasDescription() ? descriptions : others) += 1;
+        // What a build made goes away before the next file.
+        engine::ReleasePool::current().drain();
         for (const LintFinding& finding : findings) {
             ++problems;
-            std::string place =
-                finding.line > 0 ? finding.file + ":" + std::to_string(finding.line) : finding.file;
-            std::string via = finding.via.empty() ? "" : " (loaded by " + finding.via + ")";
-            std::printf("%s: %s%s\n", place.c_str(), finding.message.c_str(), via.c_str());
+            std::printf("%s\n", ContentLinter::describe(finding).c_str());
         }
     }
     std::printf("deckguard-lint: %d scene description%s checked, %d other file%s, %d problem%s\n",

@@ -11,9 +11,9 @@
 #include "engine/resources/FileUtils.h"
 #include "engine/resources/SpriteFrameCache.h"
 #include "engine/runtime/Director.h"
+#include "game/ContentLinter.h"
 #include "game/GameApplication.h"
 #include "support/TempDir.h"
-#include "tools/lint/ContentLinter.h"
 
 namespace {
 

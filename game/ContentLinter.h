@@ -28,21 +28,30 @@ struct LintFinding {
 // parsed.
 //
 // Needs the game's environment (search paths, configuration macros, registered types, atlases),
-// as the launch sequence prepares it. Main thread only.
+// as the launch sequence prepares it. The linter runs it over the content, the watching preview
+// over the file it shows. What a build leaves in the release pool is the caller's to drain. Main
+// thread only.
 class ContentLinter {
 public:
     // Every ".xml" file in the content root's "ini" folder and below, as content paths, sorted.
     static std::vector<std::string> contentFiles();
+    // "file:line: message (loaded by …)", as the linter prints it.
+    static std::string describe(const LintFinding& finding);
 
     std::vector<LintFinding> check(const std::string& path);
     // Whether the last file checked was a scene description rather than another kind of file.
     bool lastWasDescription() const { return lastWasDescription_; }
+    // Why the last file checked gave no node when built as a scene description; empty when it
+    // gave one.
+    const std::string& lastFailure() const { return lastFailure_; }
 
 private:
     int lineOf(const std::string& file, long offset);
+    std::string failureOf(const std::vector<LintFinding>& findings, const std::string& path, long rootOffset);
     void checkSounds(const std::string& path, pugi::xml_node root, std::vector<LintFinding>& findings);
     void checkActionFile(const std::string& path, pugi::xml_node root, std::vector<LintFinding>& findings);
 
     std::map<std::string, std::string> texts_;  // file texts read for line numbers
     bool lastWasDescription_ = false;
+    std::string lastFailure_;
 };

@@ -1,4 +1,4 @@
-#include "tools/lint/ContentLinter.h"
+#include "game/ContentLinter.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -10,7 +10,6 @@
 
 #include "app/core/Macros.h"
 #include "app/core/ParamCollection.h"
-#include "engine/core/ReleasePool.h"
 #include "engine/resources/FileUtils.h"
 #include "framework/core/LoaderProblems.h"
 #include "framework/core/xmlLoader.h"
@@ -95,6 +94,16 @@ void ContentLinter::checkActionFile(const std::string& path, pugi::xml_node root
     if (!parsed) findings.push_back({path, line, "the action does not parse", ""});
 }
 
+// The fault at the root element says why nothing was built; else the first fault met.
+std::string ContentLinter::failureOf(const std::vector<LintFinding>& findings, const std::string& path,
+                                     long rootOffset) {
+    int rootLine = lineOf(path, rootOffset);
+    for (const LintFinding& finding : findings)
+        if (finding.file == path && finding.line == rootLine) return describe(finding);
+    if (!findings.empty()) return describe(findings.front());
+    return "the loader made no node of its root element";
+}
+
 int ContentLinter::lineOf(const std::string& file, long offset) {
     if (offset < 0) return 0;
     auto found = texts_.find(file);
@@ -104,25 +113,34 @@ int ContentLinter::lineOf(const std::string& file, long offset) {
     return 1 + int(std::count(text.begin(), text.begin() + std::ptrdiff_t(end), '\n'));
 }
 
+std::string ContentLinter::describe(const LintFinding& finding) {
+    std::string place = finding.line > 0 ? finding.file + ":" + std::to_string(finding.line) : finding.file;
+    std::string via = finding.via.empty() ? "" : " (loaded by " + finding.via + ")";
+    return place + ": " + finding.message + via;
+}
+
 std::vector<LintFinding> ContentLinter::check(const std::string& path) {
     std::vector<LintFinding> findings;
     lastWasDescription_ = false;
     std::string text = engine::FileUtils::shared().readText(path);
     texts_.insert_or_assign(path, text);
     if (text.empty()) {
-        findings.push_back({path, 0, "the file is missing, empty or unreadable", ""});
+        lastFailure_ = "the file is missing, empty or unreadable";
+        findings.push_back({path, 0, lastFailure_, ""});
         return findings;
     }
     // Offsets in a document parsed from a copy are offsets in the file.
     pugi::xml_document document;
     pugi::xml_parse_result parsed = document.load_buffer(text.data(), text.size());
     if (!parsed) {
-        findings.push_back({path, lineOf(path, long(parsed.offset)),
-                            std::string("the file does not parse: ") + parsed.description(), ""});
+        lastFailure_ = std::string("the file does not parse: ") + parsed.description();
+        findings.push_back({path, lineOf(path, long(parsed.offset)), lastFailure_, ""});
+        lastFailure_ = describe(findings.back());
         return findings;
     }
     pugi::xml_node root = document.document_element();
     std::string_view kind = root.name();
+    lastFailure_ = "its root element is <" + std::string(kind) + ">, not a scene description's <node>";
     if (kind == "sounds") {
         checkSounds(path, root, findings);
         return findings;
@@ -140,9 +158,9 @@ std::vector<LintFinding> ContentLinter::check(const std::string& path) {
         findings.push_back(
             {file, lineOf(file, long(problem.offset)), problem.message, file == path ? "" : path});
     });
-    xmlLoader::load_node(path);
-    engine::ReleasePool::current().drain();
+    bool built = bool(xmlLoader::load_node(path));
     LoaderProblems::setHandler(std::move(handler));
+    lastFailure_ = built ? "" : failureOf(findings, path, long(root.offset_debug()));
 
     std::vector<std::pair<std::string, long>> unknown;
     findUnknownMacros(document.document_element(), unknown);
