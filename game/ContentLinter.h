@@ -20,12 +20,20 @@ struct LintFinding {
 // Checks content files the way the game reads them. A scene description (a file whose root
 // element is "node") is built as the game builds it, and every fault the loader meets and passes
 // over is a finding: an unknown type, a property no handler takes, a missing image, template or
-// file, an action that does not parse, an element no handler reads. So is a reference to a macro
-// that nothing defines, which the game quietly reads as the macro's bare name. Each description
-// is checked on its own: it sees the macros defined before the check (the configuration's) and its
-// own, not those of another description checked earlier. A sound table ("sounds") must name files
-// that exist, an action file ("action") must hold an action that parses; other files are only
-// parsed.
+// file, an action that does not parse, an element no handler reads. So is what the game refuses
+// or cannot finish: templates that lead back to themselves or nest too deep, a description that
+// creates itself, children or "createnode" nodes nested past the loader's limits, a macro that
+// refers to itself, a bitmap font that does not load, and a reference to a macro that nothing
+// defines, which the game quietly reads as the macro's bare name. A description the game could
+// not finish building is reported and not built. Each description is checked on its own: it sees
+// the macros defined before the check (the configuration's) and its own, not those of another
+// description checked earlier.
+//
+// Other files: a sound table ("sounds") must name audio files that exist, an action file
+// ("action") must hold an action that parses, the language list must name packs that exist and
+// hold texts, the configuration must be a readable file, and an editor scene file (".csb") is
+// built as the game builds it, its complaints placed on their lines. Anything else is only
+// parsed. No input makes the check recurse without a limit.
 //
 // Needs the game's environment (search paths, configuration macros, registered types, atlases),
 // as the launch sequence prepares it. The linter runs it over the content, the watching preview
@@ -33,7 +41,9 @@ struct LintFinding {
 // thread only.
 class ContentLinter {
 public:
-    // Every ".xml" file in the content root's "ini" folder and below, as content paths, sorted.
+    // Every ".xml" file in the content root's "ini" folder and below, every editor scene file,
+    // the language list and the configuration (when there is anything of that name), as content
+    // paths, sorted.
     static std::vector<std::string> contentFiles();
     // "file:line: message (loaded by …)", as the linter prints it.
     static std::string describe(const LintFinding& finding);
@@ -46,12 +56,24 @@ public:
     const std::string& lastFailure() const { return lastFailure_; }
 
 private:
+    void remember(const std::string& file, const std::string& text);
     int lineOf(const std::string& file, long offset);
+    void add(std::vector<LintFinding>& findings, const std::string& file, long offset, std::string message,
+             const std::string& via = "");
     std::string failureOf(const std::vector<LintFinding>& findings, const std::string& path, long rootOffset);
+    void checkDescription(const std::string& path, pugi::xml_node root, std::vector<LintFinding>& findings);
+    bool checkReferences(const std::string& path, std::vector<LintFinding>& findings);
+    void checkNesting(const std::string& path, pugi::xml_node root, std::vector<LintFinding>& findings,
+                      bool& buildable);
+    void checkMacrosAndFonts(const std::string& path, pugi::xml_node root,
+                             std::vector<LintFinding>& findings);
     void checkSounds(const std::string& path, pugi::xml_node root, std::vector<LintFinding>& findings);
     void checkActionFile(const std::string& path, pugi::xml_node root, std::vector<LintFinding>& findings);
+    void checkLanguages(const std::string& path, pugi::xml_node root, std::vector<LintFinding>& findings);
+    void checkStudioFile(const std::string& path, const std::string& text, pugi::xml_node root,
+                         std::vector<LintFinding>& findings);
 
-    std::map<std::string, std::string> texts_;  // file texts read for line numbers
+    std::map<std::string, std::vector<std::size_t>> newlines_;  // where each file's lines end
     bool lastWasDescription_ = false;
     std::string lastFailure_;
 };

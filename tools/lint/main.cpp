@@ -23,9 +23,14 @@ namespace {
 constexpr const char* kUsage = R"(Usage: deckguard-lint [--resources DIR] [--verbose] [FILE...]
 Checks content files the way the game reads them. Scene descriptions are built as the game builds
 them; their unknown types, properties no handler takes, missing images, templates and files, actions
-that do not parse and undefined macros are reported as "file:line: message".
+that do not parse and undefined macros are reported as "file:line: message", and so is what the game
+refuses: templates that lead back to themselves or nest too deep, descriptions that create
+themselves, macros that refer to themselves and bitmap fonts that do not load. Sound tables, action
+files, the language list and its packs, the configuration and editor scene files (.csb) are checked
+too.
 
-  FILE...          content paths such as ini/dialogs/cards.xml (default: every .xml under ini/)
+  FILE...          content paths such as ini/dialogs/cards.xml (default: every .xml under ini/,
+                   every .csb, the language list and the configuration)
   --resources DIR  the content folder (default: the repository's resources/)
   --verbose        also show the game's own log lines
   --help           show this text
