@@ -69,15 +69,16 @@ void ScenePreview::stop() {
 }
 
 // The checker's complaints first, so that a node that vanished or a file that does not build has
-// its reason in the log; then the build itself, as the game makes it.
+// its reason in the log; then the build itself, as the game makes it. What the checker could not
+// build (or would not, as the game could not finish it) is not tried again.
 bool ScenePreview::build(bool report) {
     ContentLinter linter;
+    std::vector<LintFinding> findings = linter.check(path_);
     if (report)
-        for (const LintFinding& finding : linter.check(path_))
+        for (const LintFinding& finding : findings)
             engine::Log::write("main", ContentLinter::describe(finding));
-    IntrusivePtr<engine::Node> node = xmlLoader::load_node(path_);
+    IntrusivePtr<engine::Node> node = linter.lastFailure().empty() ? xmlLoader::load_node(path_) : nullptr;
     if (!node) {
-        if (!report) linter.check(path_);
         std::string why = linter.lastFailure().empty() ? "the loader made no node" : linter.lastFailure();
         engine::Log::format("main", "the scene description %s could not be built: %s", path_.c_str(),
                             why.c_str());

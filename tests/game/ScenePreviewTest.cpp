@@ -104,6 +104,13 @@ TEST_F(ScenePreviewTest, EachBuildLogsTheCheckersComplaintsAndAFileThatDoesNotBu
         EXPECT_TRUE(logged(path + " could not be built: " + path + c.why)) << log_;
     }
     log_.clear();
+    std::string itself = dir_ / "itself.xml";
+    dir_.write("itself.xml", "<node template=\"" + itself + "\"/>");
+    EXPECT_FALSE(ScenePreview::show(itself, false)) << "the checker's refusal is the preview's";
+    EXPECT_TRUE(logged(itself + " could not be built: " + itself + ":1: the template \"" + itself +
+                       "\" leads back to itself"))
+        << log_;
+    log_.clear();
     EXPECT_FALSE(ScenePreview::show(dir_.write("sounds.xml", "<sounds/>"), false));
     EXPECT_TRUE(logged("could not be built: its root element is <sounds>, not a scene description's <node>"))
         << log_;
