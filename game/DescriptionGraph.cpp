@@ -162,7 +162,10 @@ std::vector<DescriptionGraph::Fault> DescriptionGraph::check(const std::string& 
                               " files deep; the game builds none deeper than " +
                               std::to_string(xmlLoader::kMaxTemplateDepth),
                           false});
-    if (findCycle(start, false, cycle))
+    // A cycle of templates in a file this one creates is that file's own fault, found when it is checked.
+    bool creates = findCycle(start, false, cycle) &&
+                   std::any_of(cycle.begin(), cycle.end(), [](const Edge* edge) { return edge->creates; });
+    if (creates)
         faults.push_back(faultAt(
             *cycle.back(),
             "the description creates itself (" + describe(cycle) + "): each one made makes another", false));

@@ -180,6 +180,13 @@ std::vector<RefusedCase> refusedCases() {
          "again.xml",
          {"again.xml:3: the description creates itself (again.xml creates again.xml): each one made makes "
           "another"}},
+        {"a created file whose template names itself: that file's fault, not the creator's",
+         {{"maker.xml",
+           "<node type=\"layerext\"><events><list name=\"appearance\"><createnode>"
+           "<path file=\"{dir}loopy.xml\"/></createnode></list></events></node>"},
+          {"loopy.xml", "<node template=\"{dir}loopy.xml\"/>"}},
+         "maker.xml",
+         {}},
         {"a macro defined again in terms of itself",
          {{"loop.xml",
            "<node type=\"node\">\n<macroses><m name=\"loop\" value=\"a\"/><m name=\"loop\" "
