@@ -24,10 +24,10 @@ struct LintFinding {
 // or cannot finish: templates that lead back to themselves or nest too deep, a description that
 // creates itself, children or "createnode" nodes nested past the loader's limits, a macro that
 // refers to itself, a bitmap font that does not load, and a reference to a macro that nothing
-// defines, which the game quietly reads as the macro's bare name. A description the game could
-// not finish building is reported and not built. Each description is checked on its own: it sees
-// the macros defined before the check (the configuration's) and its own, not those of another
-// description checked earlier.
+// defines, which the game quietly reads as the macro's bare name. A description whose build
+// would not end in reasonable time is reported and not built. Each description is checked on its
+// own: it sees the macros defined before the check (the configuration's) and its own, not those
+// of another description checked earlier.
 //
 // Other files: a sound table ("sounds") must name audio files that exist, an action file
 // ("action") must hold an action that parses, the language list must name packs that exist and

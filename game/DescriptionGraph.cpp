@@ -1,6 +1,7 @@
 #include "game/DescriptionGraph.h"
 
 #include <algorithm>
+#include <set>
 #include <utility>
 
 #include <pugixml.hpp>
@@ -83,43 +84,38 @@ bool DescriptionGraph::findCycle(const std::string& start, bool templatesOnly, C
     return false;
 }
 
+// The loader gives up on a file nested deeper than its limit and loads the rest, so a cycle of
+// templates costs what its unrolling up to the limit costs: counted level by level.
 void DescriptionGraph::measure(const std::string& start, int& depth, long long& loads) {
-    struct Frame {
-        std::string full;
-        const File* file;
-        std::size_t next;
-    };
-    struct Measure {
-        int depth;
-        long long loads;
-    };
-    std::map<std::string, Measure> done;
-    std::vector<Frame> stack;
-    if (const File* file = fileAt(start, "")) stack.push_back({start, file, 0});
-    while (!stack.empty()) {
-        Frame& top = stack.back();
-        if (top.next < top.file->edges.size()) {
-            const Edge& edge = top.file->edges[top.next++];
-            if (edge.creates || done.count(edge.target)) continue;
-            if (const File* next = fileAt(edge.target, edge.name))
-                stack.push_back({edge.target, next, 0});
-            else
-                done[edge.target] = {0, 0};  // the loader reports it
-            continue;
-        }
-        // Templates form no cycle here, so every target is measured by now.
-        Measure own{1, 1};
-        for (const Edge& edge : top.file->edges) {
-            if (edge.creates) continue;
-            const Measure& target = done[edge.target];
-            own.depth = std::max(own.depth, 1 + target.depth);
-            own.loads = std::min(own.loads + target.loads, kMaxLoads + 1);
-        }
-        done[top.full] = own;
-        stack.pop_back();
+    constexpr std::size_t kDeepest = xmlLoader::kMaxTemplateDepth;
+    // The files reached at each level of nesting, the description itself at level 1, and the
+    // first level the loader refuses.
+    std::vector<std::set<std::string>> levels{{start}};
+    while (levels.size() <= kDeepest) {
+        std::set<std::string> next;
+        for (const std::string& full : levels.back())
+            for (const Edge& edge : fileAt(full, "")->edges)
+                if (!edge.creates && fileAt(edge.target, edge.name)) next.insert(edge.target);
+        if (next.empty()) break;
+        levels.push_back(std::move(next));
     }
-    depth = done[start].depth;
-    loads = done[start].loads;
+    depth = int(levels.size());
+    // From the deepest level up: a file loads itself and its templates one level deeper.
+    std::map<std::string, long long> deeper;
+    for (std::size_t level = levels.size(); level >= 1; --level) {
+        std::map<std::string, long long> here;
+        for (const std::string& full : levels[level - 1]) {
+            long long count = level > kDeepest ? 0 : 1;
+            for (const Edge& edge : fileAt(full, "")->edges) {
+                auto below = deeper.find(edge.target);
+                if (count > 0 && !edge.creates && below != deeper.end())
+                    count = std::min(count + below->second, kMaxLoads + 1);
+            }
+            here[full] = count;
+        }
+        deeper = std::move(here);
+    }
+    loads = deeper[start];
 }
 
 std::string DescriptionGraph::describe(const Cycle& cycle) {
@@ -140,14 +136,13 @@ std::vector<DescriptionGraph::Fault> DescriptionGraph::check(const std::string& 
     files_.clear();
     if (!fileAt(start, path)) return faults;
     Cycle cycle;
-    if (findCycle(start, true, cycle)) {
+    bool looped = findCycle(start, true, cycle);
+    if (looped)
         faults.push_back(faultAt(*cycle.back(),
                                  "the template \"" + cycle.back()->name + "\" leads back to itself (" +
                                      describe(cycle) + "); the game gives up " +
                                      std::to_string(xmlLoader::kMaxTemplateDepth) + " files deep",
-                                 true));
-        return faults;
-    }
+                                 false));
     int depth = 0;
     long long loads = 0;
     measure(start, depth, loads);
@@ -156,11 +151,10 @@ std::vector<DescriptionGraph::Fault> DescriptionGraph::check(const std::string& 
                           "building it loads template files more than " + std::to_string(kMaxLoads) +
                               " times (templates that use templates many times over); it is not built here",
                           true});
-    else if (depth > xmlLoader::kMaxTemplateDepth)
+    else if (!looped && depth > xmlLoader::kMaxTemplateDepth)
         faults.push_back({path, -1,
-                          "templates nest " + std::to_string(depth) +
-                              " files deep; the game builds none deeper than " +
-                              std::to_string(xmlLoader::kMaxTemplateDepth),
+                          "templates nest deeper than " + std::to_string(xmlLoader::kMaxTemplateDepth) +
+                              " files; the game builds none deeper",
                           false});
     // A cycle of templates in a file this one creates is that file's own fault, found when it is checked.
     bool creates = findCycle(start, false, cycle) &&

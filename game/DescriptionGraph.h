@@ -8,7 +8,8 @@
 // it and they name (loaded while it is built) and the files their event lists make with
 // "createnode" (built each time the list runs). It finds what the game refuses or cannot finish
 // on the way: templates that lead back to themselves, template chains deeper than the loader
-// goes, builds that would load files more times than anyone can wait for, and descriptions that
+// goes, builds that would load files more times than anyone can wait for (even where the loader
+// gives up in time, a cycle used twice at each level loads 2^32 files), and descriptions that
 // create themselves. Names are macro-expanded with the macros defined now. Every walk keeps its
 // own stack, so no input can exhaust the call stack. Main thread only.
 class DescriptionGraph {
@@ -22,7 +23,7 @@ public:
         // Of the referring element in that file.
         long offset = -1;
         std::string message;
-        // Whether building the description would not end, or end only by the loader giving up.
+        // Whether a build would take too long to try.
         bool stopsBuild = false;
     };
 
@@ -47,7 +48,8 @@ private:
     // Null for a file that cannot be read or parsed (the loader reports those).
     const File* fileAt(const std::string& full, const std::string& name);
     bool findCycle(const std::string& start, bool templatesOnly, Cycle& cycle);
-    // The longest chain of template files from `start`, and the loads of a build, capped.
+    // How many levels of template files a build of `start` reaches (at most one past the loader's
+    // limit) and how many files it loads, capped just past kMaxLoads.
     void measure(const std::string& start, int& depth, long long& loads);
     static std::string describe(const Cycle& cycle);
     Fault faultAt(const Edge& edge, std::string message, bool stopsBuild) const;

@@ -13,7 +13,7 @@
 // One scene description shown on its own, for the author writing it: a layer becomes the scene's
 // main layer, any other node sits on an empty one. Each build first logs what the content checker
 // finds in the file, as the linter prints it, and a file that does not build says why (one the
-// checker would not build, as the game could not finish it, is not built here either). A shown
+// checker would not build, as its build would not end in time, is not built here either). A shown
 // node that leaves its scene (a dialog that closes itself) is built and shown again. While
 // watching, the description files are checked twice a second and the scene is built again when
 // any of them changed (the file itself, and every file under the content's "ini" folder, where

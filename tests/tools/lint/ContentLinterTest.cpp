@@ -173,6 +173,15 @@ std::vector<RefusedCase> refusedCases() {
          "a.xml",
          {"b.xml:3: the template \"a.xml\" leads back to itself (a.xml uses b.xml uses a.xml); the game "
           "gives up 32 files deep (loaded by a.xml)"}},
+        {"a template that uses itself twice: two to the power of 32 loads before the loader gives up",
+         {{"twice.xml",
+           "<node type=\"node\"><children><node template=\"{dir}twice.xml\"/>"
+           "<node template=\"{dir}twice.xml\"/></children></node>"}},
+         "twice.xml",
+         {"twice.xml: building it loads template files more than 100000 times (templates that use "
+          "templates many times over); it is not built here",
+          "twice.xml:1: the template \"twice.xml\" leads back to itself (twice.xml uses twice.xml); the game "
+          "gives up 32 files deep"}},
         {"a layer whose appearance creates the layer again",
          {{"again.xml",
            "<node type=\"layerext\">\n<events><list name=\"appearance\"><createnode>\n"
@@ -272,7 +281,7 @@ std::vector<RefusedCase> refusedCases() {
         chain.files.push_back({"chain" + std::to_string(i) + ".xml",
                                i == 39 ? "<node type=\"node\"/>"
                                        : "<node template=\"{dir}chain" + std::to_string(i + 1) + ".xml\"/>"});
-    chain.expected = {"chain0.xml: templates nest 40 files deep; the game builds none deeper than 32"};
+    chain.expected = {"chain0.xml: templates nest deeper than 32 files; the game builds none deeper"};
     cases.push_back(std::move(chain));
     return cases;
 }
