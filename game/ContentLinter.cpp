@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <set>
 #include <tuple>
+#include <unordered_map>
 #include <utility>
 
 #include <pugixml.hpp>
@@ -133,39 +134,76 @@ bool isFolder(const std::string& path) {
     return std::filesystem::is_directory(place, error);
 }
 
-// The element of an editor scene file that a complaint is about: its lines quote the element's
-// name as <name> and its attribute names and values in double quotes, so the first element that
-// holds the most of them is taken. -1 when none holds any.
-long offsetOfMention(pugi::xml_node root, std::string_view message) {
-    std::vector<std::string> quotes, tags;
-    for (std::size_t at = 0; at < message.size(); ++at) {
-        char open = message[at];
-        if (open != '"' && open != '<') continue;
-        std::size_t close = message.find(open == '"' ? '"' : '>', at + 1);
-        if (close == std::string_view::npos) break;
-        std::string_view inside = message.substr(at + 1, close - at - 1);
-        if (open == '<') inside = inside.substr(0, inside.find(' '));
-        (open == '"' ? quotes : tags).emplace_back(inside);
-        if (open == '"') at = close;
-    }
-    long best = -1;
-    int bestScore = 0;
-    for (pugi::xml_node element = root; element; element = nextElement(element, root)) {
-        int score = 0;
-        for (const std::string& tag : tags) score += tag == element.name();
-        for (const std::string& quote : quotes)
-            for (pugi::xml_attribute attribute : element.attributes())
-                if (quote == attribute.name() || quote == attribute.value()) {
-                    ++score;
-                    break;
-                }
-        if (score > bestScore) {
-            bestScore = score;
-            best = long(element.offset_debug());
+// The element of an editor scene file that a complaint is about. The reader's lines quote the
+// element's name as <name> and its attribute names and values in double quotes; of the first
+// elements holding each quoted text, the one that holds the most of them is taken. Indexed once,
+// so a file with a complaint on every element costs no more than its size.
+class Mentions {
+public:
+    explicit Mentions(pugi::xml_node root) {
+        for (pugi::xml_node element = root; element; element = nextElement(element, root)) {
+            first_.try_emplace("<" + std::string(element.name()), elements_.size());
+            for (pugi::xml_attribute attribute : element.attributes()) {
+                first_.try_emplace(attribute.name(), elements_.size());
+                first_.try_emplace(attribute.value(), elements_.size());
+            }
+            elements_.push_back(element);
         }
     }
-    return best;
-}
+
+    // -1 when no element holds any of the quoted texts.
+    long offsetOf(std::string_view message) const {
+        std::vector<std::string> tokens = tokensOf(message);
+        long best = -1;
+        std::size_t bestIndex = 0;
+        int bestScore = 0;
+        for (const std::string& token : tokens) {
+            auto found = first_.find(token);
+            if (found == first_.end()) continue;
+            int score = scoreOf(elements_[found->second], tokens);
+            if (score > bestScore || (score == bestScore && found->second < bestIndex)) {
+                bestScore = score;
+                bestIndex = found->second;
+                best = long(elements_[found->second].offset_debug());
+            }
+        }
+        return best;
+    }
+
+private:
+    // Quoted texts as they are, element names as "<name".
+    static std::vector<std::string> tokensOf(std::string_view message) {
+        std::vector<std::string> tokens;
+        for (std::size_t at = 0; at < message.size(); ++at) {
+            char open = message[at];
+            if (open != '"' && open != '<') continue;
+            std::size_t close = message.find(open == '"' ? '"' : '>', at + 1);
+            if (close == std::string_view::npos) break;
+            std::string_view inside = message.substr(at + 1, close - at - 1);
+            if (open == '<')
+                tokens.push_back("<" + std::string(inside.substr(0, inside.find(' '))));
+            else
+                tokens.emplace_back(inside);
+            if (open == '"') at = close;
+        }
+        return tokens;
+    }
+
+    static int scoreOf(pugi::xml_node element, const std::vector<std::string>& tokens) {
+        int score = 0;
+        for (const std::string& token : tokens) {
+            bool held = token == "<" + std::string(element.name());
+            for (pugi::xml_attribute attribute = element.first_attribute(); attribute && !held;
+                 attribute = attribute.next_attribute())
+                held = token == attribute.name() || token == attribute.value();
+            score += held;
+        }
+        return score;
+    }
+
+    std::vector<pugi::xml_node> elements_;
+    std::unordered_map<std::string, std::size_t> first_;
+};
 
 }  // namespace
 
@@ -282,9 +320,10 @@ void ContentLinter::checkStudioFile(const std::string& path, const std::string& 
     if (engine::RefPtr<engine::StudioFile> file = engine::StudioFile::parse(text, path)) file->createNode();
     engine::Log::setSink(std::move(previous));
     std::string prefix = path + ": ";
+    Mentions mentions(root);
     for (std::string& complaint : complaints) {
         if (complaint.starts_with(prefix)) complaint.erase(0, prefix.size());
-        add(findings, path, offsetOfMention(root, complaint), complaint);
+        add(findings, path, mentions.offsetOf(complaint), complaint);
     }
 }
 
