@@ -135,36 +135,41 @@ bool isFolder(const std::string& path) {
 }
 
 // The element of an editor scene file that a complaint is about. The reader's lines quote the
-// element's name as <name> and its attribute names and values in double quotes; of the first
-// elements holding each quoted text, the one that holds the most of them is taken. Indexed once,
-// so a file with a complaint on every element costs no more than its size.
+// element's name as <name> and its attribute names and values in double quotes, and come in
+// document order: the n-th line of one text is about the n-th element holding what it quotes.
+// Of those candidates, one per quoted text, the one that holds the most of them is taken.
+// Indexed once, so a file with a complaint on every element costs no more than its size.
 class Mentions {
 public:
     explicit Mentions(pugi::xml_node root) {
         for (pugi::xml_node element = root; element; element = nextElement(element, root)) {
-            first_.try_emplace("<" + std::string(element.name()), elements_.size());
-            for (pugi::xml_attribute attribute : element.attributes()) {
-                first_.try_emplace(attribute.name(), elements_.size());
-                first_.try_emplace(attribute.value(), elements_.size());
-            }
+            std::size_t index = elements_.size();
             elements_.push_back(element);
+            holding("<" + std::string(element.name()), index);
+            for (pugi::xml_attribute attribute : element.attributes()) {
+                holding(attribute.name(), index);
+                holding(attribute.value(), index);
+            }
         }
     }
 
     // -1 when no element holds any of the quoted texts.
-    long offsetOf(std::string_view message) const {
+    long offsetOf(const std::string& message) {
+        std::size_t repeat = repeats_[message]++;
         std::vector<std::string> tokens = tokensOf(message);
         long best = -1;
         std::size_t bestIndex = 0;
         int bestScore = 0;
         for (const std::string& token : tokens) {
-            auto found = first_.find(token);
-            if (found == first_.end()) continue;
-            int score = scoreOf(elements_[found->second], tokens);
-            if (score > bestScore || (score == bestScore && found->second < bestIndex)) {
+            auto found = holders_.find(token);
+            if (found == holders_.end()) continue;
+            const std::vector<std::size_t>& holders = found->second;
+            std::size_t index = holders[std::min(repeat, holders.size() - 1)];
+            int score = scoreOf(elements_[index], tokens);
+            if (score > bestScore || (score == bestScore && index < bestIndex)) {
                 bestScore = score;
-                bestIndex = found->second;
-                best = long(elements_[found->second].offset_debug());
+                bestIndex = index;
+                best = long(elements_[index].offset_debug());
             }
         }
         return best;
@@ -201,8 +206,14 @@ private:
         return score;
     }
 
+    void holding(std::string token, std::size_t index) {
+        std::vector<std::size_t>& holders = holders_[std::move(token)];
+        if (holders.empty() || holders.back() != index) holders.push_back(index);
+    }
+
     std::vector<pugi::xml_node> elements_;
-    std::unordered_map<std::string, std::size_t> first_;
+    std::unordered_map<std::string, std::vector<std::size_t>> holders_;
+    std::unordered_map<std::string, std::size_t> repeats_;
 };
 
 }  // namespace

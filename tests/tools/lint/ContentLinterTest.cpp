@@ -242,13 +242,15 @@ std::vector<RefusedCase> refusedCases() {
            "    <node kind=\"spritee\" name=\"a\"/>\n"
            "    <node kind=\"sprite\" name=\"b\" image=\"nothing.png\"/>\n"
            "    <node kind=\"text\" name=\"c\" font=\"fonts/none.ttf\" fontsize=\"20\"/>\n"
-           "    <node name=\"d\" scale=\"big\"/>\n    <node kind=\"sprite\" image=\"star.png\"/>\n"
+           "    <node name=\"d\" scale=\"big\"/>\n    <node kind=\"spritee\" name=\"a2\"/>\n"
+           "    <node kind=\"sprite\" image=\"star.png\"/>\n"
            "  </node>\n</studio>"}},
          "panel.csb",
          {"panel.csb:3: unknown node kind \"spritee\": the element and its children are skipped",
           "panel.csb:4: no image \"nothing.png\" for \"b\"",
           "panel.csb:5: font \"fonts/none.ttf\" of \"c\" cannot be opened",
-          "panel.csb:6: <node scale=\"big\">: bad value ignored"}},
+          "panel.csb:6: <node scale=\"big\">: bad value ignored",
+          "panel.csb:7: unknown node kind \"spritee\": the element and its children are skipped"}},
         {"createnode nodes nested past the loader's limit",
          {{"spawns.xml", nested(200, "<node type=\"nodeext\"><events><list name=\"l\"><createnode>",
                                 "</createnode></list></events></node>", "<node type=\"node\"/>")}},
