@@ -313,12 +313,17 @@ void ContentLinter::checkLanguages(const std::string& path, pugi::xml_node root,
             add(findings, path, offset, pack + " is empty");
     }
     if (listed.empty()) add(findings, path, long(languages.offset_debug()), "no language is listed");
+    bool named = false;
     for (const char* choice : {"default", "forced"}) {
         std::string_view id = languages.attribute(choice).value();
+        named = named || !id.empty();
         if (!id.empty() && !listed.count(std::string(id)))
             add(findings, path, long(languages.offset_debug()),
                 std::string(choice) + " names the language " + inQuotes(id) + ", which is not listed");
     }
+    if (!named)
+        add(findings, path, long(languages.offset_debug()),
+            "neither default nor forced names a language, so the game shows texts as their keys");
 }
 
 // The editor-file reader logs what it skips, naming the file; those lines are the findings.

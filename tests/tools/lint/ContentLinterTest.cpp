@@ -229,6 +229,12 @@ std::vector<RefusedCase> refusedCases() {
           "langs.xml:3: the language pack \"gone.plist\" of \"en\" is missing",
           "langs.xml:4: the language pack \"empty.plist\" of \"ru\" is empty",
           "langs.xml:5: the language pack \"page.plist\" of \"xx\" is not a property list of texts"}},
+        {"a language list that chooses no language",
+         {{"langs.xml",
+           "<lang>\n<languages forced=\"\">\n<language en=\"lang/en/strings.plist\"/>\n"
+           "</languages></lang>"}},
+         "langs.xml",
+         {"langs.xml:2: neither default nor forced names a language, so the game shows texts as their keys"}},
         {"a sound table entry that is not audio",
          {{"notes.mp3", "these are notes, not music"},
           {"sounds.xml",
