@@ -11,20 +11,26 @@
 #include "app/core/IntrusivePtr.h"
 #include "app/services/UserData.h"
 #include "engine/core/Log.h"
+#include "engine/core/ReleasePool.h"
 #include "engine/platform/HeadlessView.h"
 #include "engine/resources/FileUtils.h"
 #include "engine/runtime/Director.h"
+#include "game/ContentLinter.h"
 #include "game/GameApplication.h"
-#include "tools/lint/ContentLinter.h"
 
 namespace {
 
 constexpr const char* kUsage = R"(Usage: deckguard-lint [--resources DIR] [--verbose] [FILE...]
 Checks content files the way the game reads them. Scene descriptions are built as the game builds
 them; their unknown types, properties no handler takes, missing images, templates and files, actions
-that do not parse and undefined macros are reported as "file:line: message".
+that do not parse and undefined macros are reported as "file:line: message", and so is what the game
+refuses: templates that lead back to themselves or nest too deep, descriptions that create
+themselves, macros that refer to themselves and bitmap fonts that do not load. Sound tables, action
+files, the language list and its packs, the configuration and editor scene files (.csb) are checked
+too.
 
-  FILE...          content paths such as ini/dialogs/cards.xml (default: every .xml under ini/)
+  FILE...          content paths such as ini/dialogs/cards.xml (default: every .xml under ini/,
+                   every .csb, the language list and the configuration)
   --resources DIR  the content folder (default: the repository's resources/)
   --verbose        also show the game's own log lines
   --help           show this text
@@ -104,12 +110,11 @@ int main(int argc, char** argv) {
     for (const std::string& file : files) {
         std::vector<LintFinding> findings = linter.check(file);
         (linter.lastWasDescription() ? descriptions : others) += 1;
+        // What a build made goes away before the next file.
+        engine::ReleasePool::current().drain();
         for (const LintFinding& finding : findings) {
             ++problems;
-            std::string place =
-                finding.line > 0 ? finding.file + ":" + std::to_string(finding.line) : finding.file;
-            std::string via = finding.via.empty() ? "" : " (loaded by " + finding.via + ")";
-            std::printf("%s: %s%s\n", place.c_str(), finding.message.c_str(), via.c_str());
+            std::printf("%s\n", ContentLinter::describe(finding).c_str());
         }
     }
     std::printf("deckguard-lint: %d scene description%s checked, %d other file%s, %d problem%s\n",

@@ -11,9 +11,9 @@
 #include "engine/resources/FileUtils.h"
 #include "engine/resources/SpriteFrameCache.h"
 #include "engine/runtime/Director.h"
+#include "game/ContentLinter.h"
 #include "game/GameApplication.h"
 #include "support/TempDir.h"
-#include "tools/lint/ContentLinter.h"
 
 namespace {
 
@@ -138,4 +138,208 @@ TEST_F(ContentLinterTest, OtherFilesAreOnlyParsed) {
               (std::vector<std::string>{"3: the file does not parse: Start-end tags mismatch"}));
     EXPECT_EQ(linter_.check(fixtures_ / "absent.xml").front().message,
               "the file is missing, empty or unreadable");
+}
+
+namespace {
+
+// A deep file, one level a line: `open` repeated, then `close` as often.
+std::string nested(int levels, const std::string& open, const std::string& close, const std::string& inner) {
+    std::string text;
+    for (int i = 0; i < levels; ++i) text += open + "\n";
+    text += inner;
+    for (int i = 0; i < levels; ++i) text += close;
+    return text;
+}
+
+struct RefusedCase {
+    const char* what;
+    // Files to write, by name; "{dir}" in a text is the fixture folder.
+    std::vector<std::pair<std::string, std::string>> files;
+    // The file checked; its findings, as printed, with the fixture folder left out.
+    std::string checked;
+    std::vector<std::string> expected;
+};
+
+std::vector<RefusedCase> refusedCases() {
+    std::vector<RefusedCase> cases = {
+        {"a template that names itself",
+         {{"self.xml", "<!-- itself -->\n<node template=\"{dir}self.xml\"/>"}},
+         "self.xml",
+         {"self.xml:2: the template \"self.xml\" leads back to itself (self.xml uses self.xml); the game "
+          "gives up 32 files deep"}},
+        {"two templates that name each other",
+         {{"a.xml", "<node type=\"node\"><children>\n<node template=\"{dir}b.xml\"/></children></node>"},
+          {"b.xml", "<node type=\"node\"><children>\n\n<node template=\"{dir}a.xml\"/></children></node>"}},
+         "a.xml",
+         {"b.xml:3: the template \"a.xml\" leads back to itself (a.xml uses b.xml uses a.xml); the game "
+          "gives up 32 files deep (loaded by a.xml)"}},
+        {"a template that uses itself twice: two to the power of 32 loads before the loader gives up",
+         {{"twice.xml",
+           "<node type=\"node\"><children><node template=\"{dir}twice.xml\"/>"
+           "<node template=\"{dir}twice.xml\"/></children></node>"}},
+         "twice.xml",
+         {"twice.xml: building it loads template files more than 100000 times (templates that use "
+          "templates many times over); it is not built here",
+          "twice.xml:1: the template \"twice.xml\" leads back to itself (twice.xml uses twice.xml); the game "
+          "gives up 32 files deep"}},
+        {"a layer whose appearance creates the layer again",
+         {{"again.xml",
+           "<node type=\"layerext\">\n<events><list name=\"appearance\"><createnode>\n"
+           "  <path file=\"{dir}again.xml\"/></createnode></list></events>\n</node>"}},
+         "again.xml",
+         {"again.xml:3: the description creates itself (again.xml creates again.xml): each one made makes "
+          "another"}},
+        {"a created file whose template names itself: that file's fault, not the creator's",
+         {{"maker.xml",
+           "<node type=\"layerext\"><events><list name=\"appearance\"><createnode>"
+           "<path file=\"{dir}loopy.xml\"/></createnode></list></events></node>"},
+          {"loopy.xml", "<node template=\"{dir}loopy.xml\"/>"}},
+         "maker.xml",
+         {}},
+        {"a macro defined again in terms of itself",
+         {{"loop.xml",
+           "<node type=\"node\">\n<macroses><m name=\"loop\" value=\"a\"/><m name=\"loop\" "
+           "value=\"x##loop##\"/></macroses>\n"
+           "<children>\n  <node type=\"node\" name=\"##loop##\"/></children></node>"}},
+         "loop.xml",
+         {"loop.xml:2: the macro ##loop## refers to itself (##loop## → ##loop##); the game reads the "
+          "repeated one as its bare name",
+          "loop.xml:4: the macro ##loop## refers to itself (##loop## → ##loop##); the game reads the "
+          "repeated one as its bare name"}},
+        {"bitmap fonts that do not load",
+         {{"broken.fnt", "info face=nothing\n"},
+          {"fonts.xml",
+           "<node type=\"node\"><children>\n<node type=\"label\" font=\"fonts/nowhere.fnt\"/>\n"
+           "<node type=\"label\" font=\"{dir}broken.fnt\" text=\"x\"/>\n"
+           "<node type=\"label\" font=\"fonts/demo_font.fnt\" text=\"fine\"/></children></node>"}},
+         "fonts.xml",
+         {"fonts.xml:2: the bitmap font \"fonts/nowhere.fnt\" does not load",
+          "fonts.xml:3: the bitmap font \"broken.fnt\" does not load"}},
+        {"a language list with broken entries",
+         {{"empty.plist", "<plist version=\"1.0\"><dict/></plist>"},
+          {"page.plist", "<html/>"},
+          {"langs.xml",
+           "<lang><languages default=\"de\">\n<language/>\n<language en=\"{dir}gone.plist\"/>\n"
+           "<language ru=\"{dir}empty.plist\"/>\n<language xx=\"{dir}page.plist\"/>\n"
+           "<language fr=\"lang/en/strings.plist\"/></languages></lang>"}},
+         "langs.xml",
+         {"langs.xml:1: default names the language \"de\", which is not listed",
+          "langs.xml:2: the entry <language> names no language; it needs an attribute such as "
+          "en=\"lang/en/strings.plist\"",
+          "langs.xml:3: the language pack \"gone.plist\" of \"en\" is missing",
+          "langs.xml:4: the language pack \"empty.plist\" of \"ru\" is empty",
+          "langs.xml:5: the language pack \"page.plist\" of \"xx\" is not a property list of texts"}},
+        {"a language list that chooses no language",
+         {{"langs.xml",
+           "<lang>\n<languages forced=\"\">\n<language en=\"lang/en/strings.plist\"/>\n"
+           "</languages></lang>"}},
+         "langs.xml",
+         {"langs.xml:2: neither default nor forced names a language, so the game shows texts as their keys"}},
+        {"a sound table entry that is not audio",
+         {{"notes.mp3", "these are notes, not music"},
+          {"sounds.xml",
+           "<sounds>\n<notes value=\"{dir}notes.mp3\"/>\n"
+           "<ok value=\"##sound_dir##button.mp3\"/>\n</sounds>"}},
+         "sounds.xml",
+         {"sounds.xml:2: the sound notes names \"notes.mp3\", which is not audio"}},
+        {"an editor scene file",
+         {{"panel.csb",
+           "<studio version=\"1\">\n  <node name=\"root\">\n"
+           "    <node kind=\"spritee\" name=\"a\"/>\n"
+           "    <node kind=\"sprite\" name=\"b\" image=\"nothing.png\"/>\n"
+           "    <node kind=\"text\" name=\"c\" font=\"fonts/none.ttf\" fontsize=\"20\"/>\n"
+           "    <node name=\"d\" scale=\"big\"/>\n    <node kind=\"spritee\" name=\"a2\"/>\n"
+           "    <node kind=\"sprite\" image=\"star.png\"/>\n"
+           "  </node>\n</studio>"}},
+         "panel.csb",
+         {"panel.csb:3: unknown node kind \"spritee\": the element and its children are skipped",
+          "panel.csb:4: no image \"nothing.png\" for \"b\"",
+          "panel.csb:5: font \"fonts/none.ttf\" of \"c\" cannot be opened",
+          "panel.csb:6: <node scale=\"big\">: bad value ignored",
+          "panel.csb:7: unknown node kind \"spritee\": the element and its children are skipped"}},
+        {"createnode nodes nested past the loader's limit",
+         {{"spawns.xml", nested(200, "<node type=\"nodeext\"><events><list name=\"l\"><createnode>",
+                                "</createnode></list></events></node>", "<node type=\"node\"/>")}},
+         "spawns.xml",
+         {"spawns.xml:129: nodes that \"createnode\" builds nest deeper than 128 inside each other here; it "
+          "is not built here"}},
+        {"children nested a hundred thousand deep",
+         {{"deep.xml", "<node type=\"node\" tag=\"##deep##\"><children>\n" +
+                           nested(100000, "<node type=\"node\"><children>", "</children></node>", "<node/>") +
+                           "</children></node>"}},
+         "deep.xml",
+         {"deep.xml:1: nothing defines the macro ##deep##; it reads as \"deep\"",
+          "deep.xml:129: children nest deeper than 128 levels here; the game skips the deeper ones"}},
+    };
+    // Each file uses the next one twice, twenty files down: a million loads.
+    RefusedCase wide{"templates used many times over", {}, "wide0.xml", {}};
+    for (int i = 0; i < 20; ++i) {
+        std::string next = "<node template=\"{dir}wide" + std::to_string(i + 1) + ".xml\"/>";
+        wide.files.push_back({"wide" + std::to_string(i) + ".xml",
+                              "<node type=\"node\"><children>" + next + next + "</children></node>"});
+    }
+    wide.files.push_back({"wide20.xml", "<node type=\"node\"/>"});
+    wide.expected = {
+        "wide0.xml: building it loads template files more than 100000 times (templates that use "
+        "templates many times over); it is not built here"};
+    cases.push_back(std::move(wide));
+    // Forty files in a chain: the loader stops at 32.
+    RefusedCase chain{"templates nested forty files deep", {}, "chain0.xml", {}};
+    for (int i = 0; i < 40; ++i)
+        chain.files.push_back({"chain" + std::to_string(i) + ".xml",
+                               i == 39 ? "<node type=\"node\"/>"
+                                       : "<node template=\"{dir}chain" + std::to_string(i + 1) + ".xml\"/>"});
+    chain.expected = {"chain0.xml: templates nest deeper than 32 files; the game builds none deeper"};
+    cases.push_back(std::move(chain));
+    return cases;
+}
+
+std::string replaced(std::string text, const std::string& from, const std::string& to) {
+    for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+        text.replace(at, from.size(), to);
+    return text;
+}
+
+}  // namespace
+
+TEST_F(ContentLinterTest, WhatTheGameRefusesIsFoundOnItsLineAndNothingCrashesTheCheck) {
+    for (const RefusedCase& c : refusedCases()) {
+        testing_support::TempDir dir;
+        for (const auto& [name, text] : c.files) dir.write(name, replaced(text, "{dir}", dir.path()));
+        std::vector<std::string> printed;
+        for (const LintFinding& finding : linter_.check(dir / c.checked))
+            printed.push_back(replaced(ContentLinter::describe(finding), dir.path(), ""));
+        EXPECT_EQ(printed, c.expected) << c.what;
+    }
+}
+
+TEST_F(ContentLinterTest, AConfigurationThatIsNoFileIsReported) {
+    std::string sample = engine::FileUtils::shared().resourceRoot();
+    struct Case {
+        bool folder;
+        const char* text;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {true, "", "it is a folder, not a file; the game uses its default configuration"},
+        {false, "", "the file is missing, empty or unreadable; the game uses its default configuration"},
+        {false, "<config>",
+         "the file does not parse: Start-end tags mismatch; the game uses its default configuration"},
+    };
+    for (const Case& c : cases) {
+        testing_support::TempDir content;
+        if (c.folder)
+            content.write("ini/config.xml/inside.txt", "x");
+        else
+            content.write("ini/config.xml", c.text);
+        engine::FileUtils::shared().setResourceRoot(content.path());
+        engine::FileUtils::shared().purgeCache();
+        std::vector<std::string> files = ContentLinter::contentFiles();
+        EXPECT_NE(std::find(files.begin(), files.end(), "ini/config.xml"), files.end());
+        std::vector<LintFinding> findings = linter_.check("ini/config.xml");
+        ASSERT_EQ(findings.size(), 1u);
+        EXPECT_EQ(findings[0].message, c.expected);
+    }
+    engine::FileUtils::shared().setResourceRoot(sample);
+    engine::FileUtils::shared().purgeCache();
 }
