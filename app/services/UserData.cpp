@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <ctime>
 #include <limits>
 #include <optional>
 
@@ -14,6 +13,7 @@
 #include "app/core/logging.h"
 #include "app/core/split.h"
 #include "app/services/Config.h"
+#include "engine/core/Clock.h"
 #include "engine/core/Log.h"
 #include "engine/net/HttpClient.h"
 #include "engine/resources/FileUtils.h"
@@ -307,7 +307,7 @@ void UserData::setFreeUntil(int hours) {
 }
 
 std::int64_t UserData::getCurrentTime() {
-    return std::int64_t(std::time(nullptr));
+    return engine::Clock::wallSeconds();
 }
 
 void UserData::loadAchievements() {

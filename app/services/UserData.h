@@ -101,6 +101,7 @@ public:
     // Extends the free time from now or from its end, whichever is later, and saves.
     void setFreeUntil(int hours);
     std::int64_t freeUntil() const { return freeUntil_; }
+    // engine::Clock's wall seconds, so that tests can move it.
     static std::int64_t getCurrentTime();
 
     std::string tutorialStep() const { return get_string("tutorial_step"); }

@@ -10,6 +10,7 @@
 #include "app/services/Config.h"
 #include "app/services/MainThreadFunc.h"
 #include "app/services/UserData.h"
+#include "engine/core/Random.h"
 #include "engine/platform/HeadlessView.h"
 #include "engine/resources/FileUtils.h"
 #include "engine/resources/SpriteFrameCache.h"
@@ -17,7 +18,9 @@
 #include "engine/scene/Scene.h"
 #include "framework/nodes/SmartScene.h"
 #include "game/GameApplication.h"
+#include "game/GameEntry.h"
 #include "host/AdsPlugin.h"
+#include "support/StoppedClock.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -144,6 +147,32 @@ TEST_F(LaunchTest, TheLaunchPreparesPathsResolutionMacrosAdsAndTheFirstScene) {
     director().mainLoop(1.f / 60);
     ASSERT_TRUE(director().getRunningScene());
     EXPECT_EQ(director().getRunningScene()->getName(), "first_scene");
+}
+
+TEST(GameApplication, TheLaunchSeedsBothRandomStreamsFromTheStartOptionsOrTheClock) {
+    auto firstDraws = [] { return std::pair{lrand48(), engine::Random::next()}; };
+    srand48(7);
+    engine::Random::seed(7);
+    const auto seven = firstDraws();
+
+    DeckguardStartOptions options{};
+    options.seeded = true;
+    options.seed = 7;
+    deckguard_set_start_options(&options);
+    ASSERT_EQ(GameApplication::startOptions().seed, 7u);
+    EXPECT_EQ(GameApplication::seedRandom(GameApplication::startOptions().seed), 7u);
+    EXPECT_EQ(firstDraws(), seven);
+
+    options.seeded = false;
+    deckguard_set_start_options(&options);
+    EXPECT_FALSE(GameApplication::startOptions().seed);
+    testing_support::StoppedClock clock(7);
+    EXPECT_EQ(GameApplication::seedRandom(std::nullopt), 7u) << "from the time";
+    EXPECT_EQ(firstDraws(), seven);
+    clock.advance(1);
+    GameApplication::seedRandom(std::nullopt);
+    EXPECT_NE(firstDraws(), seven);
+    GameApplication::setStartOptions({});
 }
 
 TEST_F(LaunchTest, CallablesFromABackgroundThreadRunInTheNextFrameInOrder) {

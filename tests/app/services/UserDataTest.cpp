@@ -9,6 +9,7 @@
 #include "app/core/DeInt.h"
 #include "host/AdMob.h"
 #include "support/RecordingHostBridge.h"
+#include "support/StoppedClock.h"
 #include "tests/support/UserDataFixture.h"
 
 namespace {
@@ -215,6 +216,23 @@ TEST_F(UserDataTest, FreeTimeExtendsFromNowOrFromItsEnd) {
     restart();
     EXPECT_EQ(store().get_string("freeUntil"), "4102452000") << "setFreeUntil saves";
     EXPECT_TRUE(store().isFree());
+}
+
+TEST_F(UserDataTest, StoredFreeTimeEndsWhenTheClockPassesIt) {
+    testing_support::StoppedClock clock;
+    EXPECT_EQ(UserData::getCurrentTime(), clock.kStart);
+    store().setFreeUntil(2);
+    EXPECT_EQ(store().freeUntil(), clock.kStart + 7200);
+
+    clock.advance(7199);
+    restart();
+    EXPECT_TRUE(store().isFree()) << "the stored end is read back";
+    clock.advance(1);
+    EXPECT_TRUE(store().isFree()) << "free up to its last second";
+    clock.advance(1);
+    EXPECT_FALSE(store().isFree());
+    store().setFreeUntil(1);
+    EXPECT_EQ(store().freeUntil(), clock.kStart + 7201 + 3600) << "an ended free time extends from now";
 }
 
 TEST_F(UserDataTest, AchievementsUnlockOnceWhenTheirCounterReachesTheThreshold) {
