@@ -25,8 +25,12 @@ public:
     const ParamCollection& values() const { return values_; }
 
     // Reads a configuration document: the root's child elements are name/value pairs, in document
-    // order, then those of `platforms`/<platform>. A document that does not parse adds nothing.
-    void read(std::string_view xml);
+    // order, then those of `platforms`/<platform>. A document that does not parse adds nothing and
+    // gives false, with the reason in `why` when asked.
+    bool read(std::string_view xml, std::string* why = nullptr);
+    // Reads kFile through the resource search; a file that is missing, not a file, empty or not
+    // XML leaves the defaults alone and says so in one log line.
+    bool readFile();
 
 protected:
     void onCreate() override;

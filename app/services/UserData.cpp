@@ -71,10 +71,44 @@ bool parseStore(pugi::xml_document& document, const std::string& bytes) {
     return false;
 }
 
-bool moveFile(const std::string& from, const std::string& to) {
-    if (::rename(from.c_str(), to.c_str()) == 0) return true;
-    engine::Log::format(kTag, "cannot move %s to %s: %s", from.c_str(), to.c_str(), std::strerror(errno));
-    return false;
+bool exists(const std::string& path) {
+    return ::access(path.c_str(), F_OK) == 0;
+}
+
+// 0 or the error of the rename.
+int moveFile(const std::string& from, const std::string& to) {
+    return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
+}
+
+std::string damagedCopy(const std::string& path, int age) {
+    return path + ".bad" + (age == 0 ? std::string() : "." + std::to_string(age));
+}
+
+// The damaged file becomes ".bad" and earlier copies move one up (".bad" to ".bad.1", ...), so
+// that a second damaged start never loses the first copy; only the oldest beyond the limit goes.
+// 0 or the error that kept the file where it is.
+int keepAside(const std::string& path) {
+    const std::string oldest = damagedCopy(path, UserData::kDamagedCopies - 1);
+    if (exists(oldest)) {
+        engine::Log::format(kTag, "%d damaged copies are kept; the oldest, %s, is dropped",
+                            UserData::kDamagedCopies, oldest.c_str());
+        ::unlink(oldest.c_str());
+    }
+    for (int age = UserData::kDamagedCopies - 2; age >= 0; --age) {
+        const std::string copy = damagedCopy(path, age);
+        if (exists(copy)) moveFile(copy, damagedCopy(path, age + 1));
+    }
+    return moveFile(path, damagedCopy(path, 0));
+}
+
+std::string join(const std::vector<std::string>& pieces, std::string_view separator) {
+    std::string text;
+    for (const std::string& piece : pieces) text += (text.empty() ? "" : std::string(separator)) + piece;
+    return text;
+}
+
+std::string failure(const char* what, int error) {
+    return std::string(what) + " (" + std::strerror(error) + ")";
 }
 
 struct StringWriter : pugi::xml_writer {
@@ -111,16 +145,30 @@ void UserData::openDocument() {
         return;
     }
     std::optional<std::string> spare = readFile(temporary);
-    bool spareUsable = spare && parseStore(document_, *spare);
+    const bool spareUsable = spare && parseStore(document_, *spare);
     // A file that exists but cannot even be opened is kept aside too, never overwritten.
-    if (main || ::access(path_.c_str(), F_OK) == 0) {
-        engine::Log::format(kTag, "%s does not read back; %s", path_.c_str(),
-                            spareUsable ? "restored from the temporary copy" : "kept aside as .bad");
-        moveFile(path_, path_ + ".bad");
+    const bool damaged = main || exists(path_);
+    std::vector<std::string> steps;
+    if (damaged) {
+        int error = keepAside(path_);
+        steps.push_back(error ? failure("could not be kept aside", error) : "kept aside as .bad");
     }
     // A complete temporary copy is the last save that did not get renamed; it becomes the file
-    // now, before the next save starts overwriting the temporary copy.
-    if (spareUsable) moveFile(temporary, path_);
+    // now, before the next save starts overwriting the temporary copy. Never over a damaged file
+    // that could not be kept aside.
+    if (spareUsable) {
+        if (exists(path_))
+            steps.push_back("read from the temporary copy, which stays beside it");
+        else if (int error = moveFile(temporary, path_))
+            steps.push_back(failure("read from the temporary copy, which could not take its place", error));
+        else if (damaged)
+            steps.push_back("restored from the temporary copy");
+    } else if (damaged) {
+        steps.push_back("the store starts empty");
+    }
+    if (!steps.empty())
+        engine::Log::format(kTag, "%s %s; %s", path_.c_str(), damaged ? "does not read back" : "is missing",
+                            join(steps, "; ").c_str());
     indexDocument();
 }
 

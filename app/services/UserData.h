@@ -23,11 +23,13 @@
 //
 // Saving never rewrites the file in place: the document goes to "xmlfile_pugi.xml.tmp", is synced
 // to disk and renamed over the file, so a crash or a full disk leaves the previous complete file.
-// A file that does not read back at start is replaced by a complete ".tmp" when there is one, and is
-// otherwise kept aside as ".bad" before anything can overwrite it.
+// A file that does not read back at start is kept aside as ".bad" before anything can overwrite it
+// (earlier copies move on to ".bad.1", ...), and a complete ".tmp" takes its place when there is one.
 class UserData : public Singlton<UserData> {
 public:
     static constexpr std::string_view kFile = "xmlfile_pugi.xml";
+    // Damaged files kept: ".bad" (the latest), ".bad.1", ... ".bad.<kDamagedCopies - 1>".
+    static constexpr int kDamagedCopies = 5;
     static constexpr std::string_view kAchievementsFile = "ini/achievements.xml";
     // Configuration keys. The base addresses carry their scheme ("https://host"); without one the
     // request is not sent. The package identifier defaults to the host's package.
