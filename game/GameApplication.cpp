@@ -123,6 +123,8 @@ void GameApplication::enterBackground() {
     AudioEngine& audio = AudioEngine::shared();
     audio.pauseAllEffects();
     audio.pauseBackgroundMusic();
+    // The frame that would have saved batched changes may never come.
+    UserData::shared().savePending();
     // The fuel timer keeps the time here once it exists.
 }
 

@@ -15,10 +15,16 @@ public:
     static constexpr std::string_view kFile = "ini/config.xml";
 
     // "" when absent.
-    std::string get(std::string_view key) const { return values_.get(key); }
+    std::string get(std::string_view key) const { return std::string(lookup(key)); }
     template <class T>
     T get(std::string_view key) const {
-        return strTo<T>(values_.get(key));
+        return strTo<T>(lookup(key));
+    }
+    // The same without a copy, for code that reads every frame; "" when absent. Valid until the
+    // value changes.
+    std::string_view lookup(std::string_view key) const {
+        const std::string* value = values_.find(key);
+        return value ? std::string_view(*value) : std::string_view();
     }
     // Never overrides a value that is already set.
     void setDefaultValue(std::string_view key, std::string_view value) { values_.set(key, value, false); }

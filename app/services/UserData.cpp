@@ -13,6 +13,7 @@
 #include "app/core/logging.h"
 #include "app/core/split.h"
 #include "app/services/Config.h"
+#include "app/services/MainThreadFunc.h"
 #include "engine/core/Clock.h"
 #include "engine/core/Log.h"
 #include "engine/net/HttpClient.h"
@@ -126,6 +127,8 @@ std::string levelKey(int index, std::string_view suffix) {
 
 void UserData::load() {
     ++generation_;
+    // Changes not saved yet belong to the document being replaced.
+    pendingSave_ = false;
     updateRequests_ = 0;
     updateState_ = -1;
     path_ = engine::FileUtils::shared().writablePath() + std::string(kFile);
@@ -219,7 +222,24 @@ void UserData::remove(std::string_view key) {
     index_.erase(found);
 }
 
+void UserData::saveAtFrameEnd() {
+    pendingSave_ = true;
+    if (saveQueued_) return;
+    saveQueued_ = true;
+    // Queued from the main thread: it runs in the next drain, the first work of the next frame,
+    // after everything the current frame changes.
+    MainThreadFunc::shared().push_back([this] {
+        saveQueued_ = false;
+        savePending();
+    });
+}
+
+bool UserData::savePending() {
+    return !pendingSave_ || save();
+}
+
 bool UserData::save() {
+    pendingSave_ = false;
     StringWriter output;
     document_.save(output, "\t", pugi::format_default, pugi::encoding_utf8);
 
@@ -398,18 +418,24 @@ void UserData::achievementSetValue(std::string_view type, int value) {
     auto counter = counters_.find(type);
     if (counter == counters_.end()) return;
     counter->second = std::max<int>(counter->second, value);
-    write<int>("ach_" + std::string(type), counter->second);
+    writeCounter(type, counter->second);
     checkAchievements(type);
-    save();
+    saveAtFrameEnd();
 }
 
 void UserData::achievementCounter(std::string_view type, int delta) {
     auto counter = counters_.find(type);
     if (counter == counters_.end()) return;
     counter->second += delta;
-    write<int>("ach_" + std::string(type), counter->second);
+    writeCounter(type, counter->second);
     checkAchievements(type);
-    save();
+    saveAtFrameEnd();
+}
+
+void UserData::writeCounter(std::string_view type, int value) {
+    // The key's storage is reused: counters change many times a frame.
+    counterKey_.assign("ach_").append(type);
+    write<int>(counterKey_, value);
 }
 
 void UserData::unlockAchievements(std::string_view id, std::string_view platformId) {

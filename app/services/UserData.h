@@ -65,7 +65,15 @@ public:
     void write_string(std::string_view key, std::string_view value);
     void remove(std::string_view key);
     // False (and logged) when the file could not be replaced; the previous file is then unchanged.
+    // Covers any batched save that is due.
     bool save();
+    // For changes that come many to a frame (achievement counters): one save at the end of the
+    // frame, however many changes asked for it. The director must be running frames.
+    void saveAtFrameEnd();
+    // A batched save that is due runs now (going to the background); true when none was due or it
+    // succeeded.
+    bool savePending();
+    bool hasPendingSave() const { return pendingSave_; }
 
     template <class T>
     T get(std::string_view key, const T& defaultValue = T()) const {
@@ -112,7 +120,8 @@ public:
     void loadAchievements();
     void loopAchievements();
     void checkAchievements(std::string_view type);
-    // Both only for a type whose counter loopAchievements has read; they save.
+    // Both only for a type whose counter loopAchievements has read; they save at the end of the
+    // frame (saveAtFrameEnd), as the battle counts many a frame.
     void achievementSetValue(std::string_view type, int value);
     void achievementCounter(std::string_view type, int delta);
     void unlockAchievements(std::string_view id, std::string_view platformId);
@@ -154,6 +163,7 @@ private:
     void requestCrossPromotion();
     std::string packageName() const;
     void setStars(int mode);
+    void writeCounter(std::string_view type, int value);
 
     pugi::xml_document document_;
     std::unordered_map<std::string, pugi::xml_node, KeyHash, std::equal_to<>> index_;
@@ -166,10 +176,13 @@ private:
     int updateRequests_ = 0;
     // Tells replies of requests sent before the latest load() apart.
     int generation_ = 0;
+    bool pendingSave_ = false;
+    bool saveQueued_ = false;
     rapidjson::Document crossPromotion_;
     std::function<void(int, int)> starsSink_;
 
     pugi::xml_document achievementsDocument_;
     std::map<std::string, std::vector<Achievement>, std::less<>> achievements_;
     std::map<std::string, DeInt, std::less<>> counters_;
+    std::string counterKey_;
 };

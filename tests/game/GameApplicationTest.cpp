@@ -208,6 +208,16 @@ TEST_F(LaunchTest, TheBackgroundStopsTheFramesAndTheForegroundRestartsThemAndAnn
     EXPECT_TRUE(ran);
 }
 
+TEST_F(LaunchTest, GoingToTheBackgroundSavesBatchedChangesAtOnce) {
+    ASSERT_TRUE(app_.launch());
+    UserData::shared().write<int>("ach_kills", 42);
+    UserData::shared().saveAtFrameEnd();
+    app_.enterBackground();
+    EXPECT_FALSE(UserData::shared().hasPendingSave());
+    UserData::shared().load();
+    EXPECT_EQ(UserData::shared().get<int>("ach_kills"), 42) << "on disk before any frame";
+}
+
 TEST_F(LaunchTest, TheSoundSwitchesLiveInTheUserDataAndApplyFromTheStart) {
     UserData::shared().write("sound_enabled", false);
     UserData::shared().write("fullscreen", false);

@@ -46,6 +46,8 @@ TEST(Config, DefaultsNeverOverrideTheFileAndAbsentKeysReadEmpty) {
     EXPECT_EQ(config.get("speedRate"), "4");
     EXPECT_EQ(config.get("useFuel"), "yes");
     EXPECT_EQ(config.get("isometricValue"), "");
+    EXPECT_EQ(config.lookup("speedRate"), "4");
+    EXPECT_EQ(config.lookup("isometricValue"), "");
     EXPECT_EQ(config.get<int>("isometricValue"), 0);
     EXPECT_FALSE(config.get<bool>("useHeroRoom"));
 }
