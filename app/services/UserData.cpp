@@ -17,6 +17,7 @@
 #include "engine/core/Clock.h"
 #include "engine/core/Log.h"
 #include "engine/net/HttpClient.h"
+#include "engine/resources/AtomicFile.h"
 #include "engine/resources/FileUtils.h"
 #include "host/AdMob.h"
 
@@ -50,16 +51,6 @@ std::optional<std::string> readFile(const std::string& path) {
     }
     ::close(fd);
     return bytes;
-}
-
-bool writeAll(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        ssize_t n = ::write(fd, bytes.data(), bytes.size());
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        bytes.remove_prefix(std::size_t(n));
-    }
-    return true;
 }
 
 // Only a whole document whose top element is our "root" counts as the store; anything else is
@@ -243,28 +234,13 @@ bool UserData::save() {
     StringWriter output;
     document_.save(output, "\t", pugi::format_default, pugi::encoding_utf8);
 
+    // The fixed ".tmp" name is what the next start looks for when a save did not get renamed.
     const std::string temporary = path_ + ".tmp";
-    int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    int error = fd < 0 ? errno : 0;
-    if (!error) {
-        errno = 0;
-        bool written = writer_ ? writer_(fd, output.text) : writeAll(fd, output.text);
-        if (!written || ::fsync(fd) != 0) error = errno ? errno : EIO;
-        if (::close(fd) != 0 && !error) error = errno;
-        if (!error && ::rename(temporary.c_str(), path_.c_str()) != 0) error = errno;
-    }
-    if (error) {
-        if (fd >= 0) ::unlink(temporary.c_str());
+    if (int error = engine::AtomicFile::replace(path_, temporary, output.text,
+                                                engine::AtomicFile::Temporary::reuse, writer_)) {
         engine::Log::format(kTag, "cannot save %s, the previous file stays: %s", path_.c_str(),
                             std::strerror(error));
         return false;
-    }
-    // The rename has to reach the disk too, or a power cut could bring back the old file.
-    std::string folder = path_.substr(0, path_.rfind('/') + 1);
-    int directory = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (directory >= 0) {
-        ::fsync(directory);
-        ::close(directory);
     }
     return true;
 }

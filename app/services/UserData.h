@@ -15,6 +15,7 @@
 #include "app/core/ObServer.h"
 #include "app/core/Singlton.h"
 #include "app/core/conversions.h"
+#include "engine/resources/AtomicFile.h"
 
 // The player's progress and settings: a flat key-value store in "xmlfile_pugi.xml" in the writable
 // folder (root "root", one element per key, the value in its attribute "value"), read once at
@@ -144,7 +145,7 @@ public:
 
     // Replaces the write of the temporary file, so that tests can fail it part way; empty restores
     // the plain write. Returns whether every byte was written.
-    using Writer = std::function<bool(int fd, std::string_view bytes)>;
+    using Writer = engine::AtomicFile::Writer;
     void setWriter(Writer writer) { writer_ = std::move(writer); }
 
 protected:
