@@ -217,8 +217,8 @@ void UserData::saveAtFrameEnd() {
     pendingSave_ = true;
     if (saveQueued_) return;
     saveQueued_ = true;
-    // Queued from the main thread: it runs in the next drain, the first work of the next frame,
-    // after everything the current frame changes.
+    // The queue drains at the start of each frame's scheduler step, so the save follows every
+    // change of the frame that asked for it (or of the drain that is running).
     MainThreadFunc::shared().push_back([this] {
         saveQueued_ = false;
         savePending();
