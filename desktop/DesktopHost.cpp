@@ -112,8 +112,10 @@ void DesktopHost::openView(const DeckguardContextAttributes& bits) {
 }
 
 bool DesktopHost::startGame(GameLibrary& game) {
-    DeckguardStartOptions start{options_.level, options_.mode, options_.autoplay, options_.scene.c_str(),
-                                options_.watch};
+    DeckguardStartOptions start{
+        options_.level, options_.mode, options_.autoplay, options_.scene.c_str(), options_.watch, false, 0};
+    start.seeded = options_.seed.has_value();
+    start.seed = options_.seed.value_or(0);
     game.setStartOptions(&start);
     DesktopHostBridge::Settings settings;
     settings.rewardedVideo = options_.rewardedVideo;

@@ -31,6 +31,14 @@ const TextFlag* textFlag(std::string_view flag) {
     return nullptr;
 }
 
+// A whole decimal number that fits 64 bits, nothing else.
+std::optional<std::uint64_t> seedNumber(std::string_view text) {
+    std::uint64_t value = 0;
+    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+    return value;
+}
+
 std::optional<int> modeNumber(std::string_view text) {
     if (text == "normal") return 1;
     if (text == "hard") return 2;
@@ -104,6 +112,11 @@ std::optional<HostOptions> HostOptions::parse(const std::vector<std::string_view
             auto mode = modeNumber(*text);
             if (!mode) return invalid(*text, "normal, hard or survival");
             options.mode = *mode;
+        } else if (flag == "--seed") {
+            auto text = value();
+            if (!text) return std::nullopt;
+            options.seed = seedNumber(*text);
+            if (!options.seed) return invalid(*text, "a whole number from 0 to 18446744073709551615");
         } else if (flag == "--size") {
             auto text = value();
             if (!text) return std::nullopt;
@@ -144,6 +157,8 @@ Runs Deckguard in a window, or offscreen where there is no display.
   --level N             start at level N
   --mode MODE           normal, hard or survival
   --autoplay            let the game play itself
+  --seed N              seed the game's random draws with N, so that a run repeats
+                        exactly (default: from the time)
   --rewarded-video      pretend the player watches rewarded videos to the end
   --scene FILE          show a scene description (a path in the content, such as
                         ini/dialogs/cards.xml) in place of the first screen

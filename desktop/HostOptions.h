@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -30,6 +31,8 @@ struct HostOptions {
     std::string scene;
     // Build the scene description again whenever a description file changes.
     bool watch = false;
+    // The seed of the game's random streams; empty: the game takes one from the time.
+    std::optional<std::uint64_t> seed;
     bool help = false;
 
     // Reads the arguments after the program name; "--flag value" and "--flag=value" both work.

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <ctime>
 #include <string_view>
 #include <utility>
 
@@ -16,7 +15,9 @@
 #include "app/services/MainThreadFunc.h"
 #include "app/services/UserData.h"
 #include "battle/BattleTypes.h"
+#include "engine/core/Clock.h"
 #include "engine/core/Log.h"
+#include "engine/core/Random.h"
 #include "engine/platform/HeadlessView.h"
 #include "engine/platform/SdlWindowView.h"
 #include "engine/resources/FileUtils.h"
@@ -80,7 +81,7 @@ constexpr const char* kFirstSceneAtlas = "images/demo.plist";
 }  // namespace
 
 bool GameApplication::launch() {
-    srand48(long(std::time(nullptr)));
+    seedRandom(startOptions_.seed);
     MainThreadFunc::shared();
     registration();
     configurePath();
@@ -96,6 +97,16 @@ bool GameApplication::launch() {
     if (options.level != 0 || options.mode != 0 || options.autoplay)
         engine::Log::write("main", "starting at a chosen level and autoplay are not available yet");
     return true;
+}
+
+std::uint64_t GameApplication::seedRandom(std::optional<std::uint64_t> seed) {
+    std::uint64_t value = seed ? *seed : std::uint64_t(engine::Clock::wallSeconds());
+    srand48(long(value));
+    engine::Random::seed(value);
+    // A run seeded from the time can still be repeated.
+    if (!seed)
+        engine::Log::format("main", "random seed %llu (--seed repeats this run)", (unsigned long long)value);
+    return value;
 }
 
 void GameApplication::registration() {
@@ -114,6 +125,8 @@ void GameApplication::enterBackground() {
     AudioEngine& audio = AudioEngine::shared();
     audio.pauseAllEffects();
     audio.pauseBackgroundMusic();
+    // The frame that would have saved batched changes may never come.
+    UserData::shared().savePending();
     // The fuel timer keeps the time here once it exists.
 }
 

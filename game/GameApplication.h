@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,6 +28,8 @@ public:
         std::string scene;
         // Build it again whenever a description file changes.
         bool watch = false;
+        // The seed of lrand48 and engine::Random; the time when not asked.
+        std::optional<std::uint64_t> seed;
     };
 
     // A resource root in front of the language folder in the search paths; empty by default.
@@ -39,6 +42,8 @@ public:
     void enterForeground();
 
     // The steps of the launch, in the order they run.
+    // Seeds the C library's 48-bit generator and engine::Random alike; returns the seed used.
+    static std::uint64_t seedRandom(std::optional<std::uint64_t> seed);
     void registration();
     void registerCustomReaders();
     void configurePath();

@@ -49,6 +49,12 @@ extern "C" void deckguard_install_host_bridge(HostBridge* bridge) {
 
 extern "C" void deckguard_set_start_options(const DeckguardStartOptions* options) {
     if (!options) return;
-    GameApplication::setStartOptions({options->level, options->mode, options->autoplay,
-                                      options->scene ? options->scene : "", options->watch});
+    GameApplication::StartOptions start;
+    start.level = options->level;
+    start.mode = options->mode;
+    start.autoplay = options->autoplay;
+    start.scene = options->scene ? options->scene : "";
+    start.watch = options->watch;
+    if (options->seeded) start.seed = std::uint64_t(options->seed);
+    GameApplication::setStartOptions(start);
 }

@@ -21,13 +21,17 @@ struct DeckguardContextAttributes {
 // What the command line asks of the game. level 0 and mode 0 mean "not asked"; modes are the
 // game's numbering: 1 normal, 2 hard, 3 survival. scene: a scene description to show in place of
 // the first screen, for previewing one; null or empty when not asked. The game copies it. watch:
-// build that description again whenever a description file changes.
+// build that description again whenever a description file changes. seeded: seed is the seed of
+// every random stream of the game, so that a run can be repeated; otherwise the launch takes one
+// from the time.
 struct DeckguardStartOptions {
     int level;
     int mode;
     bool autoplay;
     const char* scene;
     bool watch;
+    bool seeded;
+    unsigned long long seed;
 };
 
 // Library initialisation: logs the entry and creates the one application object.

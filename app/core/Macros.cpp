@@ -84,7 +84,12 @@ void Macros::set(std::string_view name, std::string_view value) {
 }
 
 std::string Macros::get(std::string_view name) {
-    return macroTable().get(name);
+    return std::string(lookup(name));
+}
+
+std::string_view Macros::lookup(std::string_view name) {
+    const std::string* value = macroTable().find(name);
+    return value ? std::string_view(*value) : std::string_view();
 }
 
 void Macros::erase(std::string_view name) {

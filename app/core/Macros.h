@@ -14,6 +14,9 @@ class Macros {
 public:
     static void set(std::string_view name, std::string_view value);
     static std::string get(std::string_view name);
+    // The stored value without a copy (not expanded, as get); "" when absent. Valid until the macro
+    // changes.
+    static std::string_view lookup(std::string_view name);
     static void erase(std::string_view name);
     static void clear();
     static std::string parse(std::string_view text);

@@ -54,12 +54,21 @@ std::string_view Language::translate(std::string_view key) const {
 }
 
 std::string Language::string(std::string_view text) const {
-    if (!pack_) return std::string(text);
+    std::string scratch;
+    std::string_view translated = lookup(text, scratch);
+    // Built in scratch: handed over without a second copy.
+    if (translated.data() == scratch.data()) return scratch;
+    return std::string(translated);
+}
+
+std::string_view Language::lookup(std::string_view text, std::string& scratch) const {
+    if (!pack_) return text;
     auto whole = pack_->find(text);
     if (whole != pack_->end()) return whole->second;
+    if (text.find('#') == std::string_view::npos) return text;
 
-    std::string result;
-    result.reserve(text.size());
+    std::string& result = scratch;
+    result.clear();
     for (;;) {
         std::size_t open = text.find('#');
         std::size_t close = open == std::string_view::npos ? open : text.find('#', open + 1);

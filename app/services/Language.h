@@ -25,6 +25,10 @@ public:
     // The translation of a whole key; otherwise the text with each key between a pair of "#"
     // translated and the signs dropped. Without a current pack the text comes back as it is.
     std::string string(std::string_view text) const;
+    // The same without allocating where it can: a whole key or a text without "#" comes back as a
+    // view of the pack or of the text; otherwise the translation is built in `scratch`, whose
+    // storage is reused from call to call. Valid until the pack, the text or `scratch` changes.
+    std::string_view lookup(std::string_view text, std::string& scratch) const;
 
     // "" until a language is set.
     const std::string& current() const { return current_; }

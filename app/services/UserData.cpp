@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <ctime>
 #include <limits>
 #include <optional>
 
@@ -14,8 +13,11 @@
 #include "app/core/logging.h"
 #include "app/core/split.h"
 #include "app/services/Config.h"
+#include "app/services/MainThreadFunc.h"
+#include "engine/core/Clock.h"
 #include "engine/core/Log.h"
 #include "engine/net/HttpClient.h"
+#include "engine/resources/AtomicFile.h"
 #include "engine/resources/FileUtils.h"
 #include "host/AdMob.h"
 
@@ -51,16 +53,6 @@ std::optional<std::string> readFile(const std::string& path) {
     return bytes;
 }
 
-bool writeAll(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        ssize_t n = ::write(fd, bytes.data(), bytes.size());
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        bytes.remove_prefix(std::size_t(n));
-    }
-    return true;
-}
-
 // Only a whole document whose top element is our "root" counts as the store; anything else is
 // kept aside. A failed parse leaves what came before the damage in the document, so it is cleared.
 bool parseStore(pugi::xml_document& document, const std::string& bytes) {
@@ -71,10 +63,44 @@ bool parseStore(pugi::xml_document& document, const std::string& bytes) {
     return false;
 }
 
-bool moveFile(const std::string& from, const std::string& to) {
-    if (::rename(from.c_str(), to.c_str()) == 0) return true;
-    engine::Log::format(kTag, "cannot move %s to %s: %s", from.c_str(), to.c_str(), std::strerror(errno));
-    return false;
+bool exists(const std::string& path) {
+    return ::access(path.c_str(), F_OK) == 0;
+}
+
+// 0 or the error of the rename.
+int moveFile(const std::string& from, const std::string& to) {
+    return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
+}
+
+std::string damagedCopy(const std::string& path, int age) {
+    return path + ".bad" + (age == 0 ? std::string() : "." + std::to_string(age));
+}
+
+// The damaged file becomes ".bad" and earlier copies move one up (".bad" to ".bad.1", ...), so
+// that a second damaged start never loses the first copy; only the oldest beyond the limit goes.
+// 0 or the error that kept the file where it is.
+int keepAside(const std::string& path) {
+    const std::string oldest = damagedCopy(path, UserData::kDamagedCopies - 1);
+    if (exists(oldest)) {
+        engine::Log::format(kTag, "%d damaged copies are kept; the oldest, %s, is dropped",
+                            UserData::kDamagedCopies, oldest.c_str());
+        ::unlink(oldest.c_str());
+    }
+    for (int age = UserData::kDamagedCopies - 2; age >= 0; --age) {
+        const std::string copy = damagedCopy(path, age);
+        if (exists(copy)) moveFile(copy, damagedCopy(path, age + 1));
+    }
+    return moveFile(path, damagedCopy(path, 0));
+}
+
+std::string join(const std::vector<std::string>& pieces, std::string_view separator) {
+    std::string text;
+    for (const std::string& piece : pieces) text += (text.empty() ? "" : std::string(separator)) + piece;
+    return text;
+}
+
+std::string failure(const char* what, int error) {
+    return std::string(what) + " (" + std::strerror(error) + ")";
 }
 
 struct StringWriter : pugi::xml_writer {
@@ -92,6 +118,8 @@ std::string levelKey(int index, std::string_view suffix) {
 
 void UserData::load() {
     ++generation_;
+    // Changes not saved yet belong to the document being replaced.
+    pendingSave_ = false;
     updateRequests_ = 0;
     updateState_ = -1;
     path_ = engine::FileUtils::shared().writablePath() + std::string(kFile);
@@ -111,16 +139,30 @@ void UserData::openDocument() {
         return;
     }
     std::optional<std::string> spare = readFile(temporary);
-    bool spareUsable = spare && parseStore(document_, *spare);
+    const bool spareUsable = spare && parseStore(document_, *spare);
     // A file that exists but cannot even be opened is kept aside too, never overwritten.
-    if (main || ::access(path_.c_str(), F_OK) == 0) {
-        engine::Log::format(kTag, "%s does not read back; %s", path_.c_str(),
-                            spareUsable ? "restored from the temporary copy" : "kept aside as .bad");
-        moveFile(path_, path_ + ".bad");
+    const bool damaged = main || exists(path_);
+    std::vector<std::string> steps;
+    if (damaged) {
+        int error = keepAside(path_);
+        steps.push_back(error ? failure("could not be kept aside", error) : "kept aside as .bad");
     }
     // A complete temporary copy is the last save that did not get renamed; it becomes the file
-    // now, before the next save starts overwriting the temporary copy.
-    if (spareUsable) moveFile(temporary, path_);
+    // now, before the next save starts overwriting the temporary copy. Never over a damaged file
+    // that could not be kept aside.
+    if (spareUsable) {
+        if (exists(path_))
+            steps.push_back("read from the temporary copy, which stays beside it");
+        else if (int error = moveFile(temporary, path_))
+            steps.push_back(failure("read from the temporary copy, which could not take its place", error));
+        else if (damaged)
+            steps.push_back("restored from the temporary copy");
+    } else if (damaged) {
+        steps.push_back("the store starts empty");
+    }
+    if (!steps.empty())
+        engine::Log::format(kTag, "%s %s; %s", path_.c_str(), damaged ? "does not read back" : "is missing",
+                            join(steps, "; ").c_str());
     indexDocument();
 }
 
@@ -171,32 +213,34 @@ void UserData::remove(std::string_view key) {
     index_.erase(found);
 }
 
+void UserData::saveAtFrameEnd() {
+    pendingSave_ = true;
+    if (saveQueued_) return;
+    saveQueued_ = true;
+    // The queue drains at the start of each frame's scheduler step, so the save follows every
+    // change of the frame that asked for it (or of the drain that is running).
+    MainThreadFunc::shared().push_back([this] {
+        saveQueued_ = false;
+        savePending();
+    });
+}
+
+bool UserData::savePending() {
+    return !pendingSave_ || save();
+}
+
 bool UserData::save() {
+    pendingSave_ = false;
     StringWriter output;
     document_.save(output, "\t", pugi::format_default, pugi::encoding_utf8);
 
+    // The fixed ".tmp" name is what the next start looks for when a save did not get renamed.
     const std::string temporary = path_ + ".tmp";
-    int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    int error = fd < 0 ? errno : 0;
-    if (!error) {
-        errno = 0;
-        bool written = writer_ ? writer_(fd, output.text) : writeAll(fd, output.text);
-        if (!written || ::fsync(fd) != 0) error = errno ? errno : EIO;
-        if (::close(fd) != 0 && !error) error = errno;
-        if (!error && ::rename(temporary.c_str(), path_.c_str()) != 0) error = errno;
-    }
-    if (error) {
-        if (fd >= 0) ::unlink(temporary.c_str());
+    if (int error = engine::AtomicFile::replace(path_, temporary, output.text,
+                                                engine::AtomicFile::Temporary::reuse, writer_)) {
         engine::Log::format(kTag, "cannot save %s, the previous file stays: %s", path_.c_str(),
                             std::strerror(error));
         return false;
-    }
-    // The rename has to reach the disk too, or a power cut could bring back the old file.
-    std::string folder = path_.substr(0, path_.rfind('/') + 1);
-    int directory = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (directory >= 0) {
-        ::fsync(directory);
-        ::close(directory);
     }
     return true;
 }
@@ -307,7 +351,7 @@ void UserData::setFreeUntil(int hours) {
 }
 
 std::int64_t UserData::getCurrentTime() {
-    return std::int64_t(std::time(nullptr));
+    return engine::Clock::wallSeconds();
 }
 
 void UserData::loadAchievements() {
@@ -350,18 +394,24 @@ void UserData::achievementSetValue(std::string_view type, int value) {
     auto counter = counters_.find(type);
     if (counter == counters_.end()) return;
     counter->second = std::max<int>(counter->second, value);
-    write<int>("ach_" + std::string(type), counter->second);
+    writeCounter(type, counter->second);
     checkAchievements(type);
-    save();
+    saveAtFrameEnd();
 }
 
 void UserData::achievementCounter(std::string_view type, int delta) {
     auto counter = counters_.find(type);
     if (counter == counters_.end()) return;
     counter->second += delta;
-    write<int>("ach_" + std::string(type), counter->second);
+    writeCounter(type, counter->second);
     checkAchievements(type);
-    save();
+    saveAtFrameEnd();
+}
+
+void UserData::writeCounter(std::string_view type, int value) {
+    // The key's storage is reused: counters change many times a frame.
+    counterKey_.assign("ach_").append(type);
+    write<int>(counterKey_, value);
 }
 
 void UserData::unlockAchievements(std::string_view id, std::string_view platformId) {

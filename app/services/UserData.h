@@ -15,6 +15,7 @@
 #include "app/core/ObServer.h"
 #include "app/core/Singlton.h"
 #include "app/core/conversions.h"
+#include "engine/resources/AtomicFile.h"
 
 // The player's progress and settings: a flat key-value store in "xmlfile_pugi.xml" in the writable
 // folder (root "root", one element per key, the value in its attribute "value"), read once at
@@ -23,11 +24,13 @@
 //
 // Saving never rewrites the file in place: the document goes to "xmlfile_pugi.xml.tmp", is synced
 // to disk and renamed over the file, so a crash or a full disk leaves the previous complete file.
-// A file that does not read back at start is replaced by a complete ".tmp" when there is one, and is
-// otherwise kept aside as ".bad" before anything can overwrite it.
+// A file that does not read back at start is kept aside as ".bad" before anything can overwrite it
+// (earlier copies move on to ".bad.1", ...), and a complete ".tmp" takes its place when there is one.
 class UserData : public Singlton<UserData> {
 public:
     static constexpr std::string_view kFile = "xmlfile_pugi.xml";
+    // Damaged files kept: ".bad" (the latest), ".bad.1", ... ".bad.<kDamagedCopies - 1>".
+    static constexpr int kDamagedCopies = 5;
     static constexpr std::string_view kAchievementsFile = "ini/achievements.xml";
     // Configuration keys. The base addresses carry their scheme ("https://host"); without one the
     // request is not sent. The package identifier defaults to the host's package.
@@ -63,7 +66,15 @@ public:
     void write_string(std::string_view key, std::string_view value);
     void remove(std::string_view key);
     // False (and logged) when the file could not be replaced; the previous file is then unchanged.
+    // Covers any batched save that is due.
     bool save();
+    // For changes that come many to a frame (achievement counters): one save at the end of the
+    // frame, however many changes asked for it. The director must be running frames.
+    void saveAtFrameEnd();
+    // A batched save that is due runs now (going to the background); true when none was due or it
+    // succeeded.
+    bool savePending();
+    bool hasPendingSave() const { return pendingSave_; }
 
     template <class T>
     T get(std::string_view key, const T& defaultValue = T()) const {
@@ -101,6 +112,7 @@ public:
     // Extends the free time from now or from its end, whichever is later, and saves.
     void setFreeUntil(int hours);
     std::int64_t freeUntil() const { return freeUntil_; }
+    // engine::Clock's wall seconds, so that tests can move it.
     static std::int64_t getCurrentTime();
 
     std::string tutorialStep() const { return get_string("tutorial_step"); }
@@ -109,7 +121,8 @@ public:
     void loadAchievements();
     void loopAchievements();
     void checkAchievements(std::string_view type);
-    // Both only for a type whose counter loopAchievements has read; they save.
+    // Both only for a type whose counter loopAchievements has read; they save at the end of the
+    // frame (saveAtFrameEnd), as the battle counts many a frame.
     void achievementSetValue(std::string_view type, int value);
     void achievementCounter(std::string_view type, int delta);
     void unlockAchievements(std::string_view id, std::string_view platformId);
@@ -132,7 +145,7 @@ public:
 
     // Replaces the write of the temporary file, so that tests can fail it part way; empty restores
     // the plain write. Returns whether every byte was written.
-    using Writer = std::function<bool(int fd, std::string_view bytes)>;
+    using Writer = engine::AtomicFile::Writer;
     void setWriter(Writer writer) { writer_ = std::move(writer); }
 
 protected:
@@ -151,6 +164,7 @@ private:
     void requestCrossPromotion();
     std::string packageName() const;
     void setStars(int mode);
+    void writeCounter(std::string_view type, int value);
 
     pugi::xml_document document_;
     std::unordered_map<std::string, pugi::xml_node, KeyHash, std::equal_to<>> index_;
@@ -163,10 +177,13 @@ private:
     int updateRequests_ = 0;
     // Tells replies of requests sent before the latest load() apart.
     int generation_ = 0;
+    bool pendingSave_ = false;
+    bool saveQueued_ = false;
     rapidjson::Document crossPromotion_;
     std::function<void(int, int)> starsSink_;
 
     pugi::xml_document achievementsDocument_;
     std::map<std::string, std::vector<Achievement>, std::less<>> achievements_;
     std::map<std::string, DeInt, std::less<>> counters_;
+    std::string counterKey_;
 };

@@ -12,6 +12,7 @@
 #include <filesystem>
 
 #include "engine/core/Log.h"
+#include "engine/resources/AtomicFile.h"
 
 namespace engine {
 
@@ -73,16 +74,6 @@ Buffer readWhole(const std::string& path) {
     }
     ::close(fd);
     return buffer;
-}
-
-bool writeAll(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        ssize_t put = ::write(fd, bytes.data(), bytes.size());
-        if (put < 0 && errno == EINTR) continue;
-        if (put <= 0) return false;
-        bytes.remove_prefix(std::size_t(put));
-    }
-    return true;
 }
 
 }  // namespace
@@ -170,29 +161,11 @@ bool FileUtils::writeFile(const std::string& path, std::string_view bytes) const
         return false;
     }
     std::string target = isAbsolute(path) ? path : writablePath() + path;
-    std::string directory = target.substr(0, target.rfind('/') + 1);
-
     static std::atomic<unsigned> serial{0};
     std::string temporary = target + ".tmp" + std::to_string(::getpid()) + "_" + std::to_string(++serial);
-    int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-    if (fd < 0) {
-        Log::format("files", "cannot write %s: %s", target.c_str(), std::strerror(errno));
-        return false;
-    }
-    int error = 0;
-    if (!writeAll(fd, bytes) || ::fsync(fd) != 0) error = errno ? errno : EIO;
-    if (::close(fd) != 0 && !error) error = errno;
-    if (!error && ::rename(temporary.c_str(), target.c_str()) != 0) error = errno;
-    if (error) {
-        ::unlink(temporary.c_str());
+    if (int error = AtomicFile::replace(target, temporary, bytes, AtomicFile::Temporary::fresh)) {
         Log::format("files", "cannot write %s: %s", target.c_str(), std::strerror(error));
         return false;
-    }
-    // The rename itself must survive a power cut too.
-    int folder = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folder >= 0) {
-        ::fsync(folder);
-        ::close(folder);
     }
     return true;
 }

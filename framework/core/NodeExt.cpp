@@ -104,10 +104,9 @@ bool NodeExt::runEvent(std::string_view name) {
     }
     // The node may lose its last other owner while its list runs.
     IntrusivePtr<engine::Node> hold(as_node_pointer());
-    // A copy: a running list may load events into the list of the same name.
-    EventsList events = found->second;
+    // The list holds its events through the run, even if the run adds to the list of that name.
     ++eventDepth_;
-    events.execute(this);
+    found->second.execute(this);
     --eventDepth_;
     return true;
 }

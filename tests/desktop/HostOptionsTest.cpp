@@ -106,3 +106,16 @@ TEST(HostOptions, UsageNamesEveryFlag) {
           "--autoplay", "--rewarded-video", "--scene", "--watch", "--demo", "--help"})
         EXPECT_NE(usage.find(flag), std::string::npos) << flag;
 }
+
+TEST(HostOptions, ASeedIsAnyWholeNumberOf64BitsAndAbsentUnlessGiven) {
+    EXPECT_FALSE(parse({})->seed);
+    EXPECT_EQ(parse({"--seed", "7"})->seed, 7u);
+    EXPECT_EQ(parse({"--seed=0"})->seed, 0u);
+    EXPECT_EQ(parse({"--seed", "18446744073709551615"})->seed, 18446744073709551615u);
+    for (std::string_view wrong : {"-1", "7x", "", "18446744073709551616", "seven"}) {
+        std::string error;
+        EXPECT_FALSE(parse({"--seed", wrong}, &error)) << wrong;
+        EXPECT_NE(error.find("--seed"), std::string::npos) << error;
+    }
+    EXPECT_NE(HostOptions::usage("deckguard").find("--seed N"), std::string::npos);
+}

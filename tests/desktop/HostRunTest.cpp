@@ -9,6 +9,7 @@
 #include <string>
 
 #include "engine/platform/EglOffscreenView.h"
+#include "engine/resources/FileUtils.h"
 #include "engine/resources/Image.h"
 #include "support/TempDir.h"
 
@@ -135,4 +136,21 @@ TEST_F(HostRunTest, BadCommandLinesStopBeforeAnythingStarts) {
     HostRun help = run("--help");
     EXPECT_EQ(help.exitCode, 0);
     EXPECT_NE(help.output.find("Usage: deckguard"), std::string::npos) << help.output;
+}
+
+// The first screen's animations draw random delays: a seed repeats them frame for frame.
+TEST_F(HostRunTest, ASeedRepeatsTheRunPictureForPicture) {
+    if (!canDraw()) GTEST_SKIP() << "no offscreen GL here, so no picture to compare";
+    auto shot = [this](int seed, const std::string& name) {
+        std::string path = dir_ / name;
+        HostRun result = run("--headless --frames 600 --size 320x180 --seed " + std::to_string(seed) +
+                             " --screenshot " + path);
+        EXPECT_EQ(result.exitCode, 0) << result.output;
+        return engine::FileUtils::shared().readText(path);
+    };
+    std::string first = shot(7, "a.png");
+    ASSERT_FALSE(first.empty());
+    // Compared as booleans: a failure would otherwise print two whole PNG files.
+    EXPECT_TRUE(shot(7, "b.png") == first) << "the same seed, another picture";
+    EXPECT_FALSE(shot(8, "c.png") == first) << "another seed, the same delays";
 }

@@ -10,6 +10,7 @@
 #include "app/services/Config.h"
 #include "app/services/MainThreadFunc.h"
 #include "app/services/UserData.h"
+#include "engine/core/Random.h"
 #include "engine/platform/HeadlessView.h"
 #include "engine/resources/FileUtils.h"
 #include "engine/resources/SpriteFrameCache.h"
@@ -17,7 +18,9 @@
 #include "engine/scene/Scene.h"
 #include "framework/nodes/SmartScene.h"
 #include "game/GameApplication.h"
+#include "game/GameEntry.h"
 #include "host/AdsPlugin.h"
+#include "support/StoppedClock.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -146,6 +149,32 @@ TEST_F(LaunchTest, TheLaunchPreparesPathsResolutionMacrosAdsAndTheFirstScene) {
     EXPECT_EQ(director().getRunningScene()->getName(), "first_scene");
 }
 
+TEST(GameApplication, TheLaunchSeedsBothRandomStreamsFromTheStartOptionsOrTheClock) {
+    auto firstDraws = [] { return std::pair{lrand48(), engine::Random::next()}; };
+    srand48(7);
+    engine::Random::seed(7);
+    const auto seven = firstDraws();
+
+    DeckguardStartOptions options{};
+    options.seeded = true;
+    options.seed = 7;
+    deckguard_set_start_options(&options);
+    ASSERT_EQ(GameApplication::startOptions().seed, 7u);
+    EXPECT_EQ(GameApplication::seedRandom(GameApplication::startOptions().seed), 7u);
+    EXPECT_EQ(firstDraws(), seven);
+
+    options.seeded = false;
+    deckguard_set_start_options(&options);
+    EXPECT_FALSE(GameApplication::startOptions().seed);
+    testing_support::StoppedClock clock(7);
+    EXPECT_EQ(GameApplication::seedRandom(std::nullopt), 7u) << "from the time";
+    EXPECT_EQ(firstDraws(), seven);
+    clock.advance(1);
+    GameApplication::seedRandom(std::nullopt);
+    EXPECT_NE(firstDraws(), seven);
+    GameApplication::setStartOptions({});
+}
+
 TEST_F(LaunchTest, CallablesFromABackgroundThreadRunInTheNextFrameInOrder) {
     ASSERT_TRUE(app_.launch());
     director().mainLoop(1.f / 60);
@@ -177,6 +206,16 @@ TEST_F(LaunchTest, TheBackgroundStopsTheFramesAndTheForegroundRestartsThemAndAnn
     EXPECT_EQ(shown, 1);
     director().mainLoop(1.f / 60);
     EXPECT_TRUE(ran);
+}
+
+TEST_F(LaunchTest, GoingToTheBackgroundSavesBatchedChangesAtOnce) {
+    ASSERT_TRUE(app_.launch());
+    UserData::shared().write<int>("ach_kills", 42);
+    UserData::shared().saveAtFrameEnd();
+    app_.enterBackground();
+    EXPECT_FALSE(UserData::shared().hasPendingSave());
+    UserData::shared().load();
+    EXPECT_EQ(UserData::shared().get<int>("ach_kills"), 42) << "on disk before any frame";
 }
 
 TEST_F(LaunchTest, TheSoundSwitchesLiveInTheUserDataAndApplyFromTheStart) {

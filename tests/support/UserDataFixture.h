@@ -8,8 +8,10 @@
 #include <vector>
 
 #include "app/services/Config.h"
+#include "app/services/MainThreadFunc.h"
 #include "app/services/UserData.h"
 #include "engine/resources/FileUtils.h"
+#include "engine/runtime/Director.h"
 #include "support/TempDir.h"
 
 // Configuration values for one test; blank again afterwards (a blank value reads like an absent one).
@@ -52,6 +54,11 @@ protected:
 
     static UserData& store() { return UserData::shared(); }
     void restart() { store().load(); }
+    // One frame of the director, which runs the main-thread queue and with it batched saves.
+    static void frame() {
+        MainThreadFunc::shared().scheduleDrain();
+        engine::Director::instance().mainLoop(1.f / 60);
+    }
     std::string file(std::string_view suffix = "") const {
         return dir_ / (std::string(UserData::kFile) + std::string(suffix));
     }

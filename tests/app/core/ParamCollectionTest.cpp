@@ -130,7 +130,10 @@ TEST_F(ParamCollectionTest, TemporalMacrosLastForTheirScope) {
     {
         Macros::Temporal scope({{"card_type", "tower"}, {"card_level", "3"}});
         EXPECT_EQ(Macros::parse("##card_type##_##card_level##"), "tower_3");
+        EXPECT_EQ(Macros::lookup("card_type"), "tower");
+        EXPECT_EQ(Macros::lookup("card_type").data(), Macros::table().find("card_type")->data()) << "no copy";
     }
     EXPECT_FALSE(Macros::table().isExist("card_type"));
     EXPECT_EQ(Macros::get("card_level"), "");
+    EXPECT_TRUE(Macros::lookup("card_level").empty());
 }

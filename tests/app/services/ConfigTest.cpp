@@ -8,6 +8,8 @@
 #include "app/core/Macros.h"
 #include "app/services/Config.h"
 #include "engine/resources/FileUtils.h"
+#include "support/LogCapture.h"
+#include "support/TempDir.h"
 
 namespace {
 
@@ -44,6 +46,8 @@ TEST(Config, DefaultsNeverOverrideTheFileAndAbsentKeysReadEmpty) {
     EXPECT_EQ(config.get("speedRate"), "4");
     EXPECT_EQ(config.get("useFuel"), "yes");
     EXPECT_EQ(config.get("isometricValue"), "");
+    EXPECT_EQ(config.lookup("speedRate"), "4");
+    EXPECT_EQ(config.lookup("isometricValue"), "");
     EXPECT_EQ(config.get<int>("isometricValue"), 0);
     EXPECT_FALSE(config.get<bool>("useHeroRoom"));
 }
@@ -80,4 +84,52 @@ TEST(Config, TheServiceReadsTheConfigurationFileThroughTheResourceSearch) {
     files.setResourceRoot(previousRoot);
     files.purgeCache();
     fs::remove_all(root);
+}
+
+TEST(Config, AFileThatGivesNoDocumentLeavesTheDefaultsAndSaysSoOnce) {
+    const struct {
+        const char* name;
+        const char* bytes;  // null: a folder of that name; "-": no file at all
+        const char* logged;
+    } cases[] = {
+        {"empty", "", "ini/config.xml is empty; only the defaults apply"},
+        {"blank", " \n\t", "ini/config.xml is empty"},
+        {"not XML", "speedRate = 3", "ini/config.xml is not XML ("},
+        {"cut short", "<config><speedRate>3</speed", "ini/config.xml is not XML ("},
+        {"a comment only", "<!-- nothing -->", "ini/config.xml is not XML (No document element"},
+        {"a folder", nullptr, "ini/config.xml is missing or not a file; only the defaults apply"},
+        {"missing", "-", "ini/config.xml is missing or not a file"},
+    };
+    auto& files = engine::FileUtils::shared();
+    const std::string previousRoot = files.resourceRoot();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        testing_support::TempDir root;
+        if (!c.bytes)
+            std::filesystem::create_directories(root / "ini/config.xml");
+        else if (std::string_view(c.bytes) != "-")
+            root.write("ini/config.xml", c.bytes);
+        files.setResourceRoot(root.path());
+        files.purgeCache();
+
+        testing_support::LogCapture log;
+        Config config;
+        EXPECT_FALSE(config.readFile());
+        EXPECT_TRUE(config.values().empty());
+        ASSERT_EQ(log.lines().size(), 1u) << log.text();
+        EXPECT_EQ(log.count(c.logged), 1) << log.text();
+        config.setDefaultValue("speedRate", "2");
+        EXPECT_EQ(config.get("speedRate"), "2");
+    }
+    testing_support::TempDir good;
+    good.write("ini/config.xml", kDocument);
+    files.setResourceRoot(good.path());
+    files.purgeCache();
+    testing_support::LogCapture log;
+    Config config;
+    EXPECT_TRUE(config.readFile());
+    EXPECT_EQ(config.get("speedRate"), "4");
+    EXPECT_TRUE(log.lines().empty()) << log.text();
+    files.setResourceRoot(previousRoot);
+    files.purgeCache();
 }

@@ -84,7 +84,16 @@ TEST_F(LanguageTest, KeysAndKeysBetweenHashSignsAreTranslated) {
         {"flag", "true"},
         {"no hash at all", "no hash at all"},
     };
-    for (const Case& c : cases) EXPECT_EQ(lang.string(c.text), c.shown) << '"' << c.text << '"';
+    std::string scratch;
+    for (const Case& c : cases) {
+        EXPECT_EQ(lang.string(c.text), c.shown) << '"' << c.text << '"';
+        EXPECT_EQ(lang.lookup(c.text, scratch), c.shown) << '"' << c.text << '"';
+    }
+    // Whole keys and texts without a key are views, not copies.
+    std::string_view text = "no hash at all";
+    EXPECT_EQ(lang.lookup(text, scratch).data(), text.data());
+    EXPECT_EQ(lang.lookup("title", scratch).data(), lang.lookup("title", scratch).data());
+    EXPECT_NE(lang.lookup("title", scratch).data(), scratch.data());
 }
 
 TEST_F(LanguageTest, TheForcedLanguageWinsOverTheDefault) {

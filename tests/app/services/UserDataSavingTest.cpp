@@ -2,6 +2,7 @@
 
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -11,6 +12,8 @@
 
 #include <pugixml.hpp>
 
+#include "engine/core/Log.h"
+#include "support/LogCapture.h"
 #include "tests/support/UserDataFixture.h"
 
 namespace {
@@ -205,6 +208,74 @@ TEST_F(UserDataTest, AnUnreadableFileIsKeptAsideBeforeAnythingOverwritesIt) {
         restart();
         EXPECT_EQ(store().get<int>("crystals"), 1);
     }
+}
+
+// Each damaged start keeps its own copy, the latest as ".bad"; past the limit the oldest goes, and
+// the log says which.
+TEST_F(UserDataTest, EveryDamagedStartKeepsItsCopyUpToTheLimitOldestDroppedFirst) {
+    auto damaged = [](int start) { return "<root><crystals value=\"" + std::to_string(start) + "\""; };
+    const int starts = UserData::kDamagedCopies + 2;
+    for (int start = 0; start < starts; ++start) {
+        SCOPED_TRACE(start);
+        dir_.write(std::string(UserData::kFile), damaged(start));
+        testing_support::LogCapture log;
+        restart();
+        EXPECT_EQ(log.count("does not read back; kept aside as .bad; the store starts empty"), 1)
+            << log.text();
+        EXPECT_EQ(log.count("the oldest"), start >= UserData::kDamagedCopies ? 1 : 0) << log.text();
+        for (int age = 0; age < UserData::kDamagedCopies; ++age) {
+            std::string copy = file(age == 0 ? ".bad" : ".bad." + std::to_string(age));
+            if (age > start)
+                EXPECT_FALSE(exists(copy)) << copy;
+            else
+                EXPECT_EQ(bytesOf(copy), damaged(start - age)) << copy;
+        }
+        EXPECT_FALSE(exists(file(".bad." + std::to_string(UserData::kDamagedCopies))));
+    }
+}
+
+// As root the folder's mode would not stop the renames, so a child gives up root first.
+TEST_F(UserDataTest, AFolderThatRefusesTheRecoveryLogsWhatHappenedAndLosesNothing) {
+    writeState(store(), 6);
+    ASSERT_TRUE(store().save());
+    const std::string good = bytesOf(file());
+    const std::string damaged = good.substr(0, good.size() / 2);
+    dir_.write(std::string(UserData::kFile), damaged);
+    dir_.write(std::string(UserData::kFile) + ".tmp", good);
+    ASSERT_EQ(::chmod(dir_.path().c_str(), 0555), 0);
+
+    int report[2];
+    ASSERT_EQ(::pipe(report), 0);
+    Child child([&] {
+        ::close(report[0]);
+        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(2);
+        std::string lines;
+        engine::Log::setSink(
+            [&lines](std::string_view, std::string_view line) { lines += std::string(line) + "\n"; });
+        UserData::shared().load();
+        lines += readState(UserData::shared()) == 6 ? "state 6\n" : "another state\n";
+        bool written = ::write(report[1], lines.data(), lines.size()) == ssize_t(lines.size());
+        ::_exit(written ? 0 : 3);
+    });
+    ASSERT_TRUE(child.started());
+    ::close(report[1]);
+    std::string lines;
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(report[0], buffer, sizeof buffer)) > 0;) lines.append(buffer, std::size_t(n));
+    ::close(report[0]);
+    int status = child.wait();
+    ::chmod(dir_.path().c_str(), 0755);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << lines;
+
+    EXPECT_NE(
+        lines.find("does not read back; could not be kept aside (Permission denied); read from the temporary "
+                   "copy, which stays beside it"),
+        std::string::npos)
+        << lines;
+    EXPECT_EQ(lines.find("restored"), std::string::npos) << lines;
+    EXPECT_NE(lines.find("state 6"), std::string::npos) << "the copy was read all the same\n" << lines;
+    EXPECT_EQ(bytesOf(file()), damaged) << "nothing moved";
+    EXPECT_EQ(bytesOf(file(".tmp")), good);
 }
 
 TEST_F(UserDataTest, AFirstSaveThatWasNotRenamedIsTakenUp) {

@@ -9,6 +9,7 @@
 #include "app/core/DeInt.h"
 #include "host/AdMob.h"
 #include "support/RecordingHostBridge.h"
+#include "support/StoppedClock.h"
 #include "tests/support/UserDataFixture.h"
 
 namespace {
@@ -217,6 +218,23 @@ TEST_F(UserDataTest, FreeTimeExtendsFromNowOrFromItsEnd) {
     EXPECT_TRUE(store().isFree());
 }
 
+TEST_F(UserDataTest, StoredFreeTimeEndsWhenTheClockPassesIt) {
+    testing_support::StoppedClock clock;
+    EXPECT_EQ(UserData::getCurrentTime(), clock.kStart);
+    store().setFreeUntil(2);
+    EXPECT_EQ(store().freeUntil(), clock.kStart + 7200);
+
+    clock.advance(7199);
+    restart();
+    EXPECT_TRUE(store().isFree()) << "the stored end is read back";
+    clock.advance(1);
+    EXPECT_TRUE(store().isFree()) << "free up to its last second";
+    clock.advance(1);
+    EXPECT_FALSE(store().isFree());
+    store().setFreeUntil(1);
+    EXPECT_EQ(store().freeUntil(), clock.kStart + 7201 + 3600) << "an ended free time extends from now";
+}
+
 TEST_F(UserDataTest, AchievementsUnlockOnceWhenTheirCounterReachesTheThreshold) {
     auto host = std::make_unique<RecordingHostBridge>();
     RecordingHostBridge* calls = host.get();
@@ -251,11 +269,43 @@ TEST_F(UserDataTest, AchievementsUnlockOnceWhenTheirCounterReachesTheThreshold) 
     store().achievementSetValue("stars", 40);
     EXPECT_EQ(unlocked(), (std::vector<std::string>{"CgkIdeckguard_levels_1", "CgkIdeckguard_levels_10"}));
 
+    frame();
     restart();
     EXPECT_EQ(store().get<int>("ach_levels"), 11) << "counter changes save";
     EXPECT_EQ(store().get<int>("ach_creeps"), 50);
     EXPECT_TRUE(store().get<bool>("achievement_levels_10"));
     HostBridge::install(nullptr);
+}
+
+// The battle counts kills many a frame: the file is written once, when the frame ends.
+TEST_F(UserDataTest, CounterChangesOfOneFrameSaveOnceAtItsEnd) {
+    dir_.write("ini/achievements.xml", R"(<a><x type="kills" id="k" value="1000000"/></a>)");
+    engine::FileUtils::shared().setSearchPaths({dir_.path()});
+    store().loadAchievements();
+    engine::FileUtils::shared().setSearchPaths({});
+    store().loopAchievements();
+    int writes = 0;
+    store().setWriter([&writes](int fd, std::string_view bytes) {
+        ++writes;
+        return ::write(fd, bytes.data(), bytes.size()) == ssize_t(bytes.size());
+    });
+
+    for (int kill = 0; kill < 500; ++kill) store().achievementCounter("kills", 1);
+    store().achievementSetValue("kills", 20);
+    EXPECT_EQ(writes, 0);
+    EXPECT_TRUE(store().hasPendingSave());
+    frame();
+    EXPECT_EQ(writes, 1);
+    EXPECT_FALSE(store().hasPendingSave());
+    frame();
+    EXPECT_EQ(writes, 1) << "nothing new, nothing written";
+
+    store().achievementCounter("kills", 1);
+    EXPECT_TRUE(store().save()) << "an explicit save takes the batched one along";
+    frame();
+    EXPECT_EQ(writes, 2);
+    restart();
+    EXPECT_EQ(store().get<int>("ach_kills"), 501);
 }
 
 TEST(DeInt, NeverHoldsThePlainValue) {

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <thread>
 
 #include "engine/core/AffineTransform.h"
+#include "engine/core/Clock.h"
 #include "engine/core/MainQueue.h"
 #include "engine/core/Random.h"
 #include "engine/core/RefPtr.h"
@@ -133,6 +135,52 @@ TEST(Random, SeededStreamRepeatsAndStaysInRange) {
     srand48(5);
     Random::unit();
     EXPECT_EQ(lrand48(), expected);
+}
+
+// The same numbers on every compiler and standard library: a seed names one game.
+TEST(Random, ASeedGivesTheSameDrawsEverywhere) {
+    Random::seed(0);
+    EXPECT_EQ(Random::next(), 11091344671253066420ull) << "xoshiro256** from splitmix64(0)";
+    Random::seed(7);
+    std::vector<int> dice;
+    for (int i = 0; i < 6; ++i) dice.push_back(Random::rangeInt(1, 6));
+    EXPECT_EQ(dice, (std::vector<int>{5, 2, 6, 6, 6, 6}));
+    const int lowest = std::numeric_limits<int>::min(), highest = std::numeric_limits<int>::max();
+    EXPECT_EQ(Random::rangeInt(lowest, highest), -1886555454);
+    EXPECT_EQ(Random::rangeInt(highest, lowest), -1698935349) << "bounds in either order";
+    EXPECT_EQ(Random::rangeInt(lowest, highest), -413577322);
+    EXPECT_FLOAT_EQ(Random::unit(), 0.15181607f);
+    EXPECT_FLOAT_EQ(Random::unit(), 0.54136759f);
+    EXPECT_EQ(Random::rangeInt(3, 3), 3);
+}
+
+TEST(Random, SmallRangesAreEven) {
+    Random::seed(11);
+    int counts[3] = {};
+    for (int i = 0; i < 30000; ++i) ++counts[Random::rangeInt(-1, 1) + 1];
+    for (int count : counts) EXPECT_NEAR(count, 10000, 400);
+}
+
+TEST(Clock, AStoppedClockMovesOnlyWhenAdvancedAndNeverGoesBackWhenStartedAgain) {
+    Clock::setWallSeconds(1'700'000'000);
+    ASSERT_TRUE(Clock::isStopped());
+    double start = Clock::monotonic();
+    EXPECT_EQ(Clock::wallSeconds(), 1'700'000'000);
+    Clock::advance(0.5);
+    Clock::advance(0.5);
+    EXPECT_EQ(Clock::wallSeconds(), 1'700'000'001) << "fractions add up";
+    Clock::advance(-100);
+    EXPECT_EQ(Clock::wallSeconds(), 1'700'000'001) << "never backwards";
+    Clock::advance(86400);
+    EXPECT_DOUBLE_EQ(Clock::monotonic(), start + 86401);
+
+    Clock::useSystemTime();
+    EXPECT_FALSE(Clock::isStopped());
+    EXPECT_GE(Clock::monotonic(), start + 86401);
+    Clock::advance(1000);
+    EXPECT_LT(Clock::monotonic(), start + 86401 + 1000) << "a running clock is not moved";
+    std::int64_t now = Clock::wallSeconds();
+    EXPECT_GT(now, 1'600'000'000) << "the calendar again";
 }
 
 TEST(MainQueue, RunsPostedWorkOnDrainInOrderAndDefersWorkPostedWhileDraining) {

@@ -19,6 +19,19 @@ public:
     int added = 0;
 };
 
+// Counts its runs and, while `grow` is set, adds a counter to `list` as it runs.
+class GrowingEvent : public EventBase {
+public:
+    void execute(NodeExt*) override {
+        ++runs;
+        if (grow) grow->push_back(make_intrusive<GrowingEvent>());
+        grow = nullptr;
+    }
+    std::string getParam(const std::string&) const override { return ""; }
+    int runs = 0;
+    EventsList* grow = nullptr;
+};
+
 class NodeExtTest : public FrameworkTest {
 protected:
     IntrusivePtr<NodeExt_> load(std::string_view xml) {
@@ -113,6 +126,27 @@ TEST_F(NodeExtTest, SelfRunningEventListStopsWithOneLogLine) {
     EXPECT_EQ(logged("event lists nest deeper"), 1);
     EXPECT_TRUE(node->runEvent("a"));
     EXPECT_EQ(logged("event lists nest deeper"), 1);
+}
+
+// Runs share the list's events rather than copying them; a list that grows while it runs goes on
+// over the events it started with.
+TEST(EventsList, AListThatGrowsWhileRunningRunsWhatItStartedWith) {
+    EventsList list;
+    auto first = make_intrusive<GrowingEvent>();
+    first->grow = &list;
+    list.push_back(first);
+    EventsList copy = list;
+    list.execute(nullptr);
+    EXPECT_EQ(first->runs, 1);
+    ASSERT_EQ(list.size(), 2u);
+    EXPECT_EQ(copy.size(), 1u) << "a copy keeps its own events";
+    auto* added = static_cast<GrowingEvent*>(list.events()[1].get());
+    EXPECT_EQ(added->runs, 0) << "added during the run: not part of it";
+    list.execute(nullptr);
+    EXPECT_EQ(first->runs, 2);
+    EXPECT_EQ(added->runs, 1);
+    EXPECT_TRUE(EventsList().empty());
+    EventsList().execute(nullptr);
 }
 
 TEST_F(NodeExtTest, TextKeepsItsFirstStringAsSourceAndShowsTheLast) {
