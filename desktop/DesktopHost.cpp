@@ -12,6 +12,8 @@
 #include "desktop/DesktopHostBridge.h"
 #include "desktop/FrameCapture.h"
 #include "desktop/GameLibrary.h"
+#include "desktop/ScriptedTaps.h"
+#include "engine/audio/Audio.h"
 #include "engine/platform/EglOffscreenView.h"
 #include "engine/platform/HeadlessView.h"
 #include "engine/platform/SdlWindowView.h"
@@ -58,6 +60,12 @@ int DesktopHost::run() {
         }
         game.init();
     }
+    // Before the game launches, so that its audio service plays every sound through it; closed
+    // on every way out, before the statics it uses are gone.
+    engine::Audio::install(engine::Audio::openSystemDevice());
+    struct CloseAudio {
+        ~CloseAudio() { engine::Audio::install(nullptr); }
+    } closeAudio;
     openView(options_.demo ? DeckguardContextAttributes{8, 8, 8, 8, 24, 8} : game.contextAttributes());
     director().setView(capture_ ? capture_.get() : view_.get());
 
@@ -135,8 +143,10 @@ void DesktopHost::loop() {
     using Clock = std::chrono::steady_clock;
     const bool realTime = drawing_ == Drawing::window;
     const int limit = options_.frames ? options_.frames : realTime ? 0 : HostOptions::kDefaultHeadlessFrames;
+    const ScriptedTaps taps(options_.taps);
     Clock::time_point previous = Clock::now();
     while (!director().isEnded() && (limit == 0 || framesRun_ < limit)) {
+        taps.beforeFrame(framesRun_ + 1);
         // Until the window closes any frame may be the last.
         if (capture_) capture_->setArmed(limit == 0 || framesRun_ + 1 == limit);
         float interval = director().getAnimationInterval();

@@ -4,9 +4,15 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "engine/platform/EglOffscreenView.h"
 #include "engine/resources/Image.h"
@@ -22,10 +28,12 @@ struct HostRun {
 // The built host, run as a user would; its writable folder is a fresh one.
 class HostRunTest : public testing::Test {
 protected:
-    // Without a display unless `environment` names one.
+    // Without a display, and with SDL's dummy sound output so that no run depends on (or sounds
+    // through) the machine's sound card, unless `environment` says otherwise.
     HostRun run(const std::string& arguments, const std::string& environment = "") {
-        std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY XDG_DATA_HOME='" + dir_.path() + "' " +
-                              environment + " '" + DECKGUARD_HOST_EXECUTABLE + "' " + arguments + " 2>&1";
+        std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY SDL_AUDIODRIVER=dummy XDG_DATA_HOME='" +
+                              dir_.path() + "' " + environment + " '" + DECKGUARD_HOST_EXECUTABLE + "' " +
+                              arguments + " 2>&1";
         HostRun result;
         FILE* pipe = popen(command.c_str(), "r");
         if (!pipe) return result;
@@ -56,6 +64,56 @@ protected:
         EXPECT_TRUE(varied) << path << " is a single colour";
     }
     static bool canDraw() { return engine::EglOffscreenView::isAvailable(); }
+
+    // SDL's disk driver writes what the mixer plays to a file (16-bit stereo at 44.1 kHz, as the
+    // host opens it), a little faster than real time so that a short run hears a whole click.
+    std::string diskAudio(const std::string& file) const {
+        return "SDL_AUDIODRIVER=disk SDL_DISKAUDIODELAY=2 SDL_DISKAUDIOFILE='" + file + "'";
+    }
+    // The left channel of such a file.
+    static std::vector<int> leftSamples(const std::string& file) {
+        std::ifstream in(file, std::ios::binary);
+        std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::vector<int> left;
+        for (std::size_t i = 0; i + 4 <= bytes.size(); i += 4) {
+            std::int16_t sample;
+            std::memcpy(&sample, bytes.data() + i, sizeof sample);
+            left.push_back(sample);
+        }
+        return left;
+    }
+    static int peak(const std::vector<int>& samples) {
+        int loudest = 0;
+        for (int sample : samples) loudest = std::max(loudest, std::abs(sample));
+        return loudest;
+    }
+    // The pitch of the loud part, from its sign changes.
+    static double pitch(const std::vector<int>& samples, int threshold) {
+        auto loud = [&](int sample) { return std::abs(sample) >= threshold; };
+        auto first = std::find_if(samples.begin(), samples.end(), loud);
+        auto last = std::find_if(samples.rbegin(), samples.rend(), loud).base();
+        if (first >= last) return 0;
+        int changes = 0;
+        for (auto it = first + 1; it != last; ++it) changes += (*it < 0) != (*(it - 1) < 0);
+        return changes / 2.0 / (double(last - first) / 44100);
+    }
+    // A content folder that is the sample pack except for the given files.
+    std::string packWith(const std::vector<std::pair<std::string, std::string>>& replaced) const {
+        namespace fs = std::filesystem;
+        const fs::path pack = dir_ / "pack";
+        const fs::path source = DECKGUARD_RESOURCES_DIR;
+        for (const fs::directory_entry& entry : fs::recursive_directory_iterator(source)) {
+            if (entry.is_directory()) continue;
+            fs::path target = pack / fs::relative(entry.path(), source);
+            fs::create_directories(target.parent_path());
+            fs::create_symlink(entry.path(), target);
+        }
+        for (const auto& [name, bytes] : replaced) {
+            fs::remove(pack / name);
+            std::ofstream(pack / name, std::ios::binary) << bytes;
+        }
+        return pack.string();
+    }
 
     testing_support::TempDir dir_;
 };
@@ -135,4 +193,43 @@ TEST_F(HostRunTest, BadCommandLinesStopBeforeAnythingStarts) {
     HostRun help = run("--help");
     EXPECT_EQ(help.exitCode, 0);
     EXPECT_NE(help.output.find("Usage: deckguard"), std::string::npos) << help.output;
+}
+
+TEST_F(HostRunTest, AClickedButtonIsHeardThroughTheMixer) {
+    // The Play button sits in the middle of the first screen and clicks with the button sound,
+    // an 880 Hz blip; nothing else sounds on that screen.
+    const std::string clicked = dir_ / "clicked.raw", quiet = dir_ / "quiet.raw";
+    HostRun click = run("--headless --size 640x360 --frames 40 --tap 320x180@10", diskAudio(clicked));
+    ASSERT_EQ(click.exitCode, 0) << click.output;
+    EXPECT_FALSE(alarming(click.output)) << click.output;
+    HostRun none = run("--headless --size 640x360 --frames 40", diskAudio(quiet));
+    ASSERT_EQ(none.exitCode, 0) << none.output;
+
+    std::vector<int> heard = leftSamples(clicked);
+    ASSERT_FALSE(heard.empty()) << "the disk driver wrote nothing: " << click.output;
+    EXPECT_GT(peak(heard), 2000) << "the click is silent";
+    EXPECT_NEAR(pitch(heard, 500), 880, 60);
+    std::vector<int> silence = leftSamples(quiet);
+    ASSERT_FALSE(silence.empty()) << none.output;
+    EXPECT_EQ(peak(silence), 0) << "something sounded without a click";
+}
+
+TEST_F(HostRunTest, ASoundFileThatIsNotAudioIsRefusedWithALogLine) {
+    const std::string pack = packWith({{"audio/sound/button.mp3", "this is not sound\n"}});
+    const std::string output = dir_ / "out.raw";
+    HostRun result =
+        run("--headless --size 640x360 --frames 40 --tap 320x180@10 --resources " + pack, diskAudio(output));
+    EXPECT_EQ(result.exitCode, 0) << result.output;
+    std::size_t line = result.output.find("cannot play");
+    ASSERT_NE(line, std::string::npos) << result.output;
+    EXPECT_NE(result.output.find("button.mp3", line), std::string::npos) << result.output;
+    EXPECT_EQ(peak(leftSamples(output)), 0);
+}
+
+TEST_F(HostRunTest, WithoutAnAudioOutputTheGamePlaysSilentlyAndSaysSoOnce) {
+    HostRun result = run("--headless --frames 20 --tap 683x384@10", "SDL_AUDIODRIVER=no-such-driver");
+    EXPECT_EQ(result.exitCode, 0) << result.output;
+    std::size_t first = result.output.find("playing silently");
+    ASSERT_NE(first, std::string::npos) << result.output;
+    EXPECT_EQ(result.output.find("playing silently", first + 1), std::string::npos) << result.output;
 }
