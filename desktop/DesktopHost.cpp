@@ -4,8 +4,8 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <memory>
+#include <optional>
 #include <thread>
 
 #include "desktop/DemoScene.h"
@@ -17,6 +17,7 @@
 #include "engine/platform/EglOffscreenView.h"
 #include "engine/platform/HeadlessView.h"
 #include "engine/platform/SdlWindowView.h"
+#include "engine/resources/ContentFolder.h"
 #include "engine/resources/FileUtils.h"
 #include "engine/runtime/Director.h"
 #include "engine/scene/Scene.h"
@@ -44,12 +45,13 @@ DesktopHost::~DesktopHost() = default;
 
 int DesktopHost::run() {
     if (!options_.resources.empty()) {
-        std::error_code error;
-        if (!std::filesystem::is_directory(options_.resources, error)) {
-            std::fprintf(stderr, "deckguard: no content folder at %s\n", options_.resources.c_str());
+        std::string error;
+        std::optional<std::string> folder = engine::ContentFolder::resolve(options_.resources, error);
+        if (!folder) {
+            std::fprintf(stderr, "deckguard: %s\n", error.c_str());
             return 2;
         }
-        engine::FileUtils::shared().setResourceRoot(options_.resources);
+        engine::FileUtils::shared().setResourceRoot(*folder);
     }
 
     GameLibrary game;

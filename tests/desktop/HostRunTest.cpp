@@ -30,8 +30,11 @@ class HostRunTest : public testing::Test {
 protected:
     // Without a display, and with SDL's dummy sound output so that no run depends on (or sounds
     // through) the machine's sound card, unless `environment` says otherwise.
-    HostRun run(const std::string& arguments, const std::string& environment = "") {
-        std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY SDL_AUDIODRIVER=dummy XDG_DATA_HOME='" +
+    // `directory`: where it starts (the tests' own folder when empty).
+    HostRun run(const std::string& arguments, const std::string& environment = "",
+                const std::string& directory = "") {
+        std::string command = (directory.empty() ? "" : "cd '" + directory + "' && ") +
+                              "env -u DISPLAY -u WAYLAND_DISPLAY SDL_AUDIODRIVER=dummy XDG_DATA_HOME='" +
                               dir_.path() + "' " + environment + " '" + DECKGUARD_HOST_EXECUTABLE + "' " +
                               arguments + " 2>&1";
         HostRun result;
@@ -189,6 +192,9 @@ TEST_F(HostRunTest, BadCommandLinesStopBeforeAnythingStarts) {
     HostRun missing = run("--headless --resources " + (dir_ / "no_such_pack"));
     EXPECT_EQ(missing.exitCode, 2);
     EXPECT_NE(missing.output.find("no content folder"), std::string::npos) << missing.output;
+    HostRun notContent = run("--headless --resources images", "", DECKGUARD_RESOURCES_DIR);
+    EXPECT_EQ(notContent.exitCode, 2);
+    EXPECT_NE(notContent.output.find("holds no ini/ folder"), std::string::npos) << notContent.output;
 
     HostRun help = run("--help");
     EXPECT_EQ(help.exitCode, 0);
@@ -232,4 +238,16 @@ TEST_F(HostRunTest, WithoutAnAudioOutputTheGamePlaysSilentlyAndSaysSoOnce) {
     std::size_t first = result.output.find("playing silently");
     ASSERT_NE(first, std::string::npos) << result.output;
     EXPECT_EQ(result.output.find("playing silently", first + 1), std::string::npos) << result.output;
+}
+
+TEST_F(HostRunTest, AContentFolderNamedRelativeToWhereTheHostStartsWorksAsItsFullPath) {
+    const std::filesystem::path pack = DECKGUARD_RESOURCES_DIR;
+    std::string shot = dir_ / "relative.png";
+    HostRun result = run("--headless --frames 3 --size 640x360 --resources " + pack.filename().string() +
+                             " --screenshot " + shot,
+                         "", pack.parent_path().string());
+    EXPECT_EQ(result.exitCode, 0) << result.output;
+    EXPECT_FALSE(alarming(result.output)) << result.output;
+    EXPECT_EQ(result.output.find("cannot"), std::string::npos) << result.output;
+    if (canDraw()) expectPicture(shot, 640, 360);
 }
