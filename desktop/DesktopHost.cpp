@@ -128,6 +128,8 @@ bool DesktopHost::startGame(GameLibrary& game) {
     DesktopHostBridge::Settings settings;
     settings.rewardedVideo = options_.rewardedVideo;
     settings.recordFile = engine::FileUtils::shared().writablePath() + DesktopHostBridge::kRecordFileName;
+    // Only a run in a window has someone to look at a browser.
+    if (window_) settings.urlOpener = "xdg-open";
     auto bridge = std::make_unique<DesktopHostBridge>(
         DesktopHostBridge::NativeCallbacks{game.setPhoneID, game.videoReady, game.videoEnd}, settings);
     DesktopHostBridge& host = *bridge;
