@@ -69,7 +69,8 @@ protected:
     static bool canDraw() { return engine::EglOffscreenView::isAvailable(); }
 
     // SDL's disk driver writes what the mixer plays to a file (16-bit stereo at 44.1 kHz, as the
-    // host opens it), a little faster than real time so that a short run hears a whole click.
+    // host opens it), a buffer every 2 ms, far faster than real time, so that a short run hears a
+    // whole click.
     std::string diskAudio(const std::string& file) const {
         return "SDL_AUDIODRIVER=disk SDL_DISKAUDIODELAY=2 SDL_DISKAUDIOFILE='" + file + "'";
     }
@@ -205,10 +206,10 @@ TEST_F(HostRunTest, AClickedButtonIsHeardThroughTheMixer) {
     // The Play button sits in the middle of the first screen and clicks with the button sound,
     // an 880 Hz blip; nothing else sounds on that screen.
     const std::string clicked = dir_ / "clicked.raw", quiet = dir_ / "quiet.raw";
-    HostRun click = run("--headless --size 640x360 --frames 40 --tap 320x180@10", diskAudio(clicked));
+    HostRun click = run("--headless --size 640x360 --frames 120 --tap 320x180@10", diskAudio(clicked));
     ASSERT_EQ(click.exitCode, 0) << click.output;
     EXPECT_FALSE(alarming(click.output)) << click.output;
-    HostRun none = run("--headless --size 640x360 --frames 40", diskAudio(quiet));
+    HostRun none = run("--headless --size 640x360 --frames 120", diskAudio(quiet));
     ASSERT_EQ(none.exitCode, 0) << none.output;
 
     std::vector<int> heard = leftSamples(clicked);
@@ -224,7 +225,7 @@ TEST_F(HostRunTest, ASoundFileThatIsNotAudioIsRefusedWithALogLine) {
     const std::string pack = packWith({{"audio/sound/button.mp3", "this is not sound\n"}});
     const std::string output = dir_ / "out.raw";
     HostRun result =
-        run("--headless --size 640x360 --frames 40 --tap 320x180@10 --resources " + pack, diskAudio(output));
+        run("--headless --size 640x360 --frames 120 --tap 320x180@10 --resources " + pack, diskAudio(output));
     EXPECT_EQ(result.exitCode, 0) << result.output;
     std::size_t line = result.output.find("cannot play");
     ASSERT_NE(line, std::string::npos) << result.output;
