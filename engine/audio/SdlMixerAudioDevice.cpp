@@ -33,24 +33,22 @@ std::string resolve(const std::string& path) {
 // SDL at run time, so its handler is reached the same way, and nothing changes without it.
 class QuietAlsa {
 public:
-    QuietAlsa() : library_(dlopen("libasound.so.2", RTLD_LAZY | RTLD_LOCAL)) { setHandler(&ignore); }
-    ~QuietAlsa() {
-        setHandler(nullptr);
-        if (library_) dlclose(library_);
-    }
+    QuietAlsa() { setHandler(&ignore); }
+    ~QuietAlsa() { setHandler(nullptr); }
     QuietAlsa(const QuietAlsa&) = delete;
     QuietAlsa& operator=(const QuietAlsa&) = delete;
 
 private:
     using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
     static void ignore(const char*, int, const char*, int, const char*, ...) {}
-    void setHandler(Handler handler) {
-        if (!library_) return;
+    static void setHandler(Handler handler) {
+        // Kept loaded: unloading a library with thread-local data would gain nothing.
+        static void* library = dlopen("libasound.so.2", RTLD_LAZY | RTLD_LOCAL);
         using Setter = int (*)(Handler);
-        if (auto set = reinterpret_cast<Setter>(dlsym(library_, "snd_lib_error_set_handler"))) set(handler);
+        if (library)
+            if (auto set = reinterpret_cast<Setter>(dlsym(library, "snd_lib_error_set_handler")))
+                set(handler);
     }
-
-    void* library_;
 };
 
 }  // namespace
