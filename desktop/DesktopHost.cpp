@@ -4,17 +4,20 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <memory>
+#include <optional>
 #include <thread>
 
 #include "desktop/DemoScene.h"
 #include "desktop/DesktopHostBridge.h"
 #include "desktop/FrameCapture.h"
 #include "desktop/GameLibrary.h"
+#include "desktop/ScriptedTaps.h"
+#include "engine/audio/Audio.h"
 #include "engine/platform/EglOffscreenView.h"
 #include "engine/platform/HeadlessView.h"
 #include "engine/platform/SdlWindowView.h"
+#include "engine/resources/ContentFolder.h"
 #include "engine/resources/FileUtils.h"
 #include "engine/runtime/Director.h"
 #include "engine/scene/Scene.h"
@@ -42,12 +45,13 @@ DesktopHost::~DesktopHost() = default;
 
 int DesktopHost::run() {
     if (!options_.resources.empty()) {
-        std::error_code error;
-        if (!std::filesystem::is_directory(options_.resources, error)) {
-            std::fprintf(stderr, "deckguard: no content folder at %s\n", options_.resources.c_str());
+        std::string error;
+        std::optional<std::string> folder = engine::ContentFolder::resolve(options_.resources, error);
+        if (!folder) {
+            std::fprintf(stderr, "deckguard: %s\n", error.c_str());
             return 2;
         }
-        engine::FileUtils::shared().setResourceRoot(options_.resources);
+        engine::FileUtils::shared().setResourceRoot(*folder);
     }
 
     GameLibrary game;
@@ -58,6 +62,12 @@ int DesktopHost::run() {
         }
         game.init();
     }
+    // Before the game launches, so that its audio service plays every sound through it; closed
+    // on every way out, before the statics it uses are gone.
+    engine::Audio::install(engine::Audio::openSystemDevice());
+    struct CloseAudio {
+        ~CloseAudio() { engine::Audio::install(nullptr); }
+    } closeAudio;
     openView(options_.demo ? DeckguardContextAttributes{8, 8, 8, 8, 24, 8} : game.contextAttributes());
     director().setView(capture_ ? capture_.get() : view_.get());
 
@@ -120,6 +130,8 @@ bool DesktopHost::startGame(GameLibrary& game) {
     DesktopHostBridge::Settings settings;
     settings.rewardedVideo = options_.rewardedVideo;
     settings.recordFile = engine::FileUtils::shared().writablePath() + DesktopHostBridge::kRecordFileName;
+    // Only a run in a window has someone to look at a browser.
+    if (window_) settings.urlOpener = "xdg-open";
     auto bridge = std::make_unique<DesktopHostBridge>(
         DesktopHostBridge::NativeCallbacks{game.setPhoneID, game.videoReady, game.videoEnd}, settings);
     DesktopHostBridge& host = *bridge;
@@ -137,8 +149,10 @@ void DesktopHost::loop() {
     using Clock = std::chrono::steady_clock;
     const bool realTime = drawing_ == Drawing::window;
     const int limit = options_.frames ? options_.frames : realTime ? 0 : HostOptions::kDefaultHeadlessFrames;
+    const ScriptedTaps taps(options_.taps);
     Clock::time_point previous = Clock::now();
     while (!director().isEnded() && (limit == 0 || framesRun_ < limit)) {
+        taps.beforeFrame(framesRun_ + 1);
         // Until the window closes any frame may be the last.
         if (capture_) capture_->setArmed(limit == 0 || framesRun_ + 1 == limit);
         float interval = director().getAnimationInterval();

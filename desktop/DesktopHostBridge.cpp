@@ -73,7 +73,7 @@ std::vector<std::size_t> kindsOf(const std::vector<HostValue>& arguments) {
 }  // namespace
 
 DesktopHostBridge::DesktopHostBridge(NativeCallbacks callbacks, Settings settings)
-    : callbacks_(callbacks), settings_(std::move(settings)) {
+    : callbacks_(callbacks), settings_(std::move(settings)), urls_(settings_.urlOpener) {
     const std::string activity = classPath(AdMob::kActivity);
     const std::string notifications = classPath(NotificationsPlugin::kClass);
     const std::string none = "()V";
@@ -113,8 +113,11 @@ DesktopHostBridge::DesktopHostBridge(NativeCallbacks callbacks, Settings setting
     provide(activity, "hasInternetConnection", "()Z", [](const std::vector<HostValue>&) { return true; });
     provide(activity, "openStorePage", none, log("would open the store page"));
     provide(activity, "openUrl", std::string("(") + kString + ")V",
+            [this](const std::vector<HostValue>& arguments) { return urls_.open(text(arguments, 0)); });
+    provide(activity, "showMessageBox", std::string("(") + kString + kString + ")V",
             [](const std::vector<HostValue>& arguments) {
-                engine::Log::format(kTag, "would open %s", text(arguments, 0).c_str());
+                engine::Log::format(kTag, "message box \"%s\": %s", text(arguments, 1).c_str(),
+                                    text(arguments, 0).c_str());
                 return true;
             });
     provide(notifications, "show", std::string("(") + kString + "II)V",

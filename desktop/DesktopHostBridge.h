@@ -10,13 +10,15 @@
 #include <tuple>
 #include <vector>
 
+#include "desktop/UrlOpener.h"
 #include "host/HostBridge.h"
 
 // The host operations on a desktop: no ad network, no analytics service, no store. Statistics
 // and achievements are logged and appended to a file; ads have no offers, except that rewarded
 // videos can be simulated: one "plays" for a short while on a thread of its own and then reports
 // the end through the native callbacks, as a phone's ad SDK would. Notifications and the store
-// page are logged. Main thread, except the threads it starts itself.
+// page are logged; web addresses go to the desktop's opener, and the game's message boxes become
+// log lines. Main thread, except the threads it starts itself.
 class DesktopHostBridge : public HostBridge {
 public:
     // The game's native callbacks (game/native_callbacks.h), found in the game library.
@@ -30,6 +32,8 @@ public:
         std::chrono::milliseconds videoLength{500};
         // Statistics and achievements are appended here, one line each.
         std::string recordFile;
+        // The program that opens web addresses (UrlOpener); empty: they are only logged.
+        std::string urlOpener;
     };
     static constexpr const char* kRecordFileName = "host_statistics.txt";
 
@@ -63,6 +67,7 @@ private:
 
     NativeCallbacks callbacks_;
     Settings settings_;
+    UrlOpener urls_;
     std::map<Key, Method> methods_;
 
     std::mutex mutex_;

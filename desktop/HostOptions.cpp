@@ -4,13 +4,17 @@
 
 namespace {
 
-// A whole decimal number in 1..max, nothing else.
-std::optional<int> positive(std::string_view text, int max) {
+// A whole decimal number in min..max, nothing else.
+std::optional<int> number(std::string_view text, int min, int max) {
     int value = 0;
     auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc() || end != text.data() + text.size() || value < 1 || value > max)
+    if (error != std::errc() || end != text.data() + text.size() || value < min || value > max)
         return std::nullopt;
     return value;
+}
+
+std::optional<int> positive(std::string_view text, int max) {
+    return number(text, 1, max);
 }
 
 // Flags whose value is a text that must not be empty.
@@ -37,6 +41,18 @@ std::optional<std::uint64_t> seedNumber(std::string_view text) {
     auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
     if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
     return value;
+}
+
+// "XxY@FRAME", the position in frame pixels.
+std::optional<HostOptions::Tap> tapAt(std::string_view text, int maxSide, int maxFrames) {
+    std::size_t x = text.find('x');
+    std::size_t at = text.find('@');
+    if (x == std::string_view::npos || at == std::string_view::npos || at < x) return std::nullopt;
+    auto left = number(text.substr(0, x), 0, maxSide - 1);
+    auto top = number(text.substr(x + 1, at - x - 1), 0, maxSide - 1);
+    auto frame = positive(text.substr(at + 1), maxFrames);
+    if (!left || !top || !frame) return std::nullopt;
+    return HostOptions::Tap{*left, *top, *frame};
 }
 
 std::optional<int> modeNumber(std::string_view text) {
@@ -127,6 +143,12 @@ std::optional<HostOptions> HostOptions::parse(const std::vector<std::string_view
             if (!width || !height) return invalid(*text, "WIDTHxHEIGHT in pixels, such as 1366x768");
             options.width = *width;
             options.height = *height;
+        } else if (flag == "--tap") {
+            auto text = value();
+            if (!text) return std::nullopt;
+            auto tap = tapAt(*text, kMaxSide, kMaxFrames);
+            if (!tap) return invalid(*text, "XxY@FRAME, a pixel and a frame number, such as 683x384@30");
+            options.taps.push_back(*tap);
         } else if (const TextFlag* named = textFlag(flag)) {
             auto text = value();
             if (!text) return std::nullopt;
@@ -164,6 +186,8 @@ Runs Deckguard in a window, or offscreen where there is no display.
                         ini/dialogs/cards.xml) in place of the first screen
   --watch               with --scene: build it again whenever a description file
                         changes, so saved edits show at once
+  --tap XxY@N           press at pixel (X, Y) of the frame (from the top left) before
+                        frame N and release before frame N+1; may be repeated
   --demo                show the engine demo scene instead of the game
   --help                show this text
 )";

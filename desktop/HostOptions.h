@@ -13,6 +13,15 @@ struct HostOptions {
     // Frames of a headless run that names no count.
     static constexpr int kDefaultHeadlessFrames = 120;
 
+    // A scripted press and release, for runs that check what a click does: the finger goes down
+    // at (x, y) in frame pixels (origin top-left, as a mouse in the window) before frame `frame`
+    // runs, and up before the next one. Frames count from 1.
+    struct Tap {
+        int x = 0;
+        int y = 0;
+        int frame = 1;
+    };
+
     bool headless = false;
     // 0: until the window is closed (headless: kDefaultHeadlessFrames).
     int frames = 0;
@@ -33,6 +42,7 @@ struct HostOptions {
     bool watch = false;
     // The seed of the game's random streams; empty: the game takes one from the time.
     std::optional<std::uint64_t> seed;
+    std::vector<Tap> taps;
     bool help = false;
 
     // Reads the arguments after the program name; "--flag value" and "--flag=value" both work.

@@ -11,6 +11,7 @@
 #include "app/core/conversions.h"
 #include "app/services/AudioEngine.h"
 #include "app/services/Config.h"
+#include "app/services/ImageManager.h"
 #include "app/services/Language.h"
 #include "app/services/MainThreadFunc.h"
 #include "app/services/UserData.h"
@@ -23,11 +24,14 @@
 #include "engine/resources/FileUtils.h"
 #include "engine/resources/SpriteFrameCache.h"
 #include "engine/runtime/Director.h"
+#include "engine/studio/StudioLoader.h"
 #include "framework/FrameworkTypes.h"
+#include "framework/core/loader_services.h"
 #include "framework/core/xmlLoader.h"
 #include "framework/nodes/LayerExt.h"
 #include "framework/nodes/SmartScene.h"
 #include "game/ScenePreview.h"
+#include "host/AdMob.h"
 #include "host/AdsPlugin.h"
 
 bool g_isFullscreenMode = false;
@@ -84,6 +88,7 @@ bool GameApplication::launch() {
     seedRandom(startOptions_.seed);
     MainThreadFunc::shared();
     registration();
+    linkServices();
     configurePath();
     applyConfigurations();
     // The fuel timer, the level table, achievements and the card upgrader are made here once they exist.
@@ -119,6 +124,18 @@ void GameApplication::registration() {
 // The game classes that editor scene files create (the title screen, the victory layer, cutscenes,
 // card pack opening) register their readers here, CustomClassReader<T>, as each class exists.
 void GameApplication::registerCustomReaders() {}
+
+void GameApplication::linkServices() {
+    engine::StudioLoader::instance().setImageResolver(
+        [](const std::string& image) { return ImageManager::shared().spriteFrame(image); });
+    // A host without these methods leaves the loader's own log lines.
+    setMessageBox([](const std::string& text, const std::string& title) {
+        if (!AdMob::showMessageBox(text, title)) engine::Log::format(title.c_str(), "%s", text.c_str());
+    });
+    setUrlOpener([](const std::string& url) {
+        if (!AdMob::openUrl(url)) engine::Log::format("platform", "open url: %s", url.c_str());
+    });
+}
 
 void GameApplication::enterBackground() {
     engine::Director::instance().stopAnimation();

@@ -46,6 +46,9 @@ public:
     static std::uint64_t seedRandom(std::optional<std::uint64_t> seed);
     void registration();
     void registerCustomReaders();
+    // The seams left to the application: editor scene files find images among the game's atlases,
+    // and the message boxes and web addresses of descriptions go to the host.
+    void linkServices();
     void configurePath();
     void applyConfigurations();
     // The sound switches and volumes of the audio live in the user data.

@@ -49,3 +49,11 @@ bool AdMob::hasInternetConnection() {
 void AdMob::openStorePage() {
     activity("openStorePage").call();
 }
+
+bool AdMob::openUrl(const std::string& url) {
+    return activity("openUrl", "%s").call(url);
+}
+
+bool AdMob::showMessageBox(const std::string& text, const std::string& title) {
+    return activity("showMessageBox", "%s%s").call(text, title);
+}

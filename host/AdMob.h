@@ -20,4 +20,8 @@ public:
     static void unlockAchievement(const std::string& id);
     static bool hasInternetConnection();
     static void openStorePage();
+    // A web page in the host's browser, and a message for the player; false when the host has no
+    // such method, so that the caller can say it another way.
+    static bool openUrl(const std::string& url);
+    static bool showMessageBox(const std::string& text, const std::string& title);
 };

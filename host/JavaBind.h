@@ -22,10 +22,10 @@ public:
     std::string signature(Result result) const;
 
     // Each call looks the method up (and logs the lookup) and calls it only when it exists and the
-    // arguments match the format.
+    // arguments match the format; true when it was called.
     template <class... Args>
-    void call(Args&&... args) const {
-        invoke(Result::Void, {HostValue(std::forward<Args>(args))...});
+    bool call(Args&&... args) const {
+        return invoke(Result::Void, {HostValue(std::forward<Args>(args))...});
     }
     // False when the method does not exist.
     template <class... Args>

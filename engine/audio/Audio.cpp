@@ -22,10 +22,11 @@ void Audio::install(std::unique_ptr<AudioDevice> device) {
 }
 
 std::unique_ptr<AudioDevice> Audio::openSystemDevice() {
-    if (auto mixer = SdlMixerAudioDevice::open()) return mixer;
+    std::string reason;
+    if (auto mixer = SdlMixerAudioDevice::open(&reason)) return mixer;
     static bool told = false;
     if (!told) {
-        Log::write("audio", "playing silently");
+        Log::format("audio", "playing silently (%s)", reason.c_str());
         told = true;
     }
     return std::make_unique<SilentAudioDevice>();

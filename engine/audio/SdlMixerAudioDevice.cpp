@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 #include <SDL_mixer.h>
+#include <dlfcn.h>
 
 #include <vector>
 
@@ -27,23 +28,49 @@ std::string resolve(const std::string& path) {
     return FileUtils::shared().fullPath(path);
 }
 
+// While SDL looks for an output, the ALSA library prints its own lines to stderr on a machine
+// without a sound card; the one line that says why there is no sound is ours. ALSA is loaded by
+// SDL at run time, so its handler is reached the same way, and nothing changes without it.
+class QuietAlsa {
+public:
+    QuietAlsa() { setHandler(&ignore); }
+    ~QuietAlsa() { setHandler(nullptr); }
+    QuietAlsa(const QuietAlsa&) = delete;
+    QuietAlsa& operator=(const QuietAlsa&) = delete;
+
+private:
+    using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+    static void ignore(const char*, int, const char*, int, const char*, ...) {}
+    static void setHandler(Handler handler) {
+        // Kept loaded: unloading a library with thread-local data would gain nothing.
+        static void* library = dlopen("libasound.so.2", RTLD_LAZY | RTLD_LOCAL);
+        using Setter = int (*)(Handler);
+        if (library)
+            if (auto set = reinterpret_cast<Setter>(dlsym(library, "snd_lib_error_set_handler")))
+                set(handler);
+    }
+};
+
 }  // namespace
 
-std::unique_ptr<SdlMixerAudioDevice> SdlMixerAudioDevice::open() {
-    if (openDevice) {
-        Log::write("audio", "the mixer is already open");
+std::unique_ptr<SdlMixerAudioDevice> SdlMixerAudioDevice::open(std::string* reason) {
+    auto fail = [reason](std::string why) {
+        if (reason)
+            *reason = std::move(why);
+        else
+            Log::write("audio", why);
         return nullptr;
-    }
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        Log::format("audio", "no audio output: %s", SDL_GetError());
-        return nullptr;
-    }
+    };
+    if (openDevice) return fail("the mixer is already open");
+    QuietAlsa quiet;
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
+        return fail(std::string("no audio output: ") + SDL_GetError());
     if (!(Mix_Init(MIX_INIT_MP3) & MIX_INIT_MP3)) Log::format("audio", "no MP3 decoder: %s", Mix_GetError());
     if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 2048) != 0) {
-        Log::format("audio", "cannot open the mixer: %s", Mix_GetError());
+        std::string why = std::string("cannot open the mixer: ") + Mix_GetError();
         Mix_Quit();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        return nullptr;
+        return fail(std::move(why));
     }
     Mix_AllocateChannels(kChannels);
     std::unique_ptr<SdlMixerAudioDevice> device(new SdlMixerAudioDevice);

@@ -16,8 +16,9 @@ namespace engine {
 // device is open at a time.
 class SdlMixerAudioDevice : public AudioDevice {
 public:
-    // Null, with the reason logged, when no output can be opened (no sound card, a second device).
-    static std::unique_ptr<SdlMixerAudioDevice> open();
+    // Null when no output can be opened (no sound card, a second device); the reason goes to
+    // `reason`, or to the log when that is null.
+    static std::unique_ptr<SdlMixerAudioDevice> open(std::string* reason = nullptr);
     ~SdlMixerAudioDevice() override;
 
     void preload(const std::string& path) override;

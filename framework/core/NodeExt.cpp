@@ -113,7 +113,10 @@ bool NodeExt::runEvent(std::string_view name) {
 
 IntrusivePtr<engine::Action> NodeExt::getAction(std::string_view name) const {
     auto found = actions_.find(name);
-    return found == actions_.end() ? nullptr : found->second;
+    if (found == actions_.end() || !found->second) return nullptr;
+    IntrusivePtr<engine::Action> copy(found->second->clone());
+    copy->setTag(found->second->getTag());
+    return copy;
 }
 
 void NodeExt::setAction(std::string_view name, IntrusivePtr<engine::Action> action) {

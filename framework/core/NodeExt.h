@@ -57,7 +57,8 @@ public:
     void loadParams(const pugi::xml_node& element);
     // False for an unknown list, and beyond kMaxEventDepth nested runs on this node (logged once).
     bool runEvent(std::string_view name);
-    // Run a clone, never the stored action.
+    // A fresh copy of the stored action, with its tag, so that each run is an instance of its
+    // own; null for an unknown name or an action that did not parse.
     IntrusivePtr<engine::Action> getAction(std::string_view name) const;
     // Replaces (or adds) the stored action of that name.
     void setAction(std::string_view name, IntrusivePtr<engine::Action> action);

@@ -6,13 +6,12 @@
 
 void EventAction::execute(NodeExt* owner) {
     if (!owner) return;
+    // A copy of the stored action, with its tag.
     IntrusivePtr<engine::Action> action = owner->getAction(action_);
     engine::Node* target = getTarget(owner);
     if (!action || !target) return;
     if (state_ == "run") {
-        engine::Action* copy = action->clone();
-        copy->setTag(action->getTag());
-        target->runAction(copy);
+        target->runAction(action.get());
     } else if (state_ == "stop") {
         target->stopActionByTag(action->getTag());
     }

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <atomic>
 #include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <mutex>
 #include <sstream>
@@ -12,6 +15,7 @@
 #include "app/services/DebugIDs.h"
 #include "app/services/MainThreadFunc.h"
 #include "desktop/DesktopHostBridge.h"
+#include "desktop/UrlOpener.h"
 #include "engine/core/Log.h"
 #include "game/native_callbacks.h"
 #include "host/AdMob.h"
@@ -124,6 +128,8 @@ TEST_F(DesktopHostBridgeTest, EveryHostCallOfTheGameFindsItsMethod) {
     AdMob::unlockAchievement("c");
     AdMob::hasInternetConnection();
     AdMob::openStorePage();
+    AdMob::openUrl("https://example.com/");
+    AdMob::showMessageBox("text", "title");
     NotificationsPlugin::show("come back", 60, 3);
     NotificationsPlugin::cancel(3);
     int lookups = 0;
@@ -132,7 +138,7 @@ TEST_F(DesktopHostBridgeTest, EveryHostCallOfTheGameFindsItsMethod) {
         ++lookups;
         EXPECT_NE(line.find("] exist"), std::string::npos) << line;
     }
-    EXPECT_EQ(lookups, 12);
+    EXPECT_EQ(lookups, 14);
 }
 
 TEST_F(DesktopHostBridgeTest, StatisticsAndAchievementsAreLoggedAndAppendedToTheFile) {
@@ -217,7 +223,7 @@ TEST_F(DesktopHostBridgeTest, RemovingTheBridgeStopsAPlayingVideoWithoutReportin
 }
 
 TEST_F(DesktopHostBridgeTest, CallsThatDoNotMatchTheirSignatureAreRefused) {
-    DesktopHostBridge bridge(kRecorded, {false, 20ms, record_});
+    DesktopHostBridge bridge(kRecorded, {false, 20ms, record_, ""});
     const std::string activity = "org/deckguard/game/GameActivity";
     const std::string signature = "(Ljava/lang/String;Ljava/lang/String;)V";
     ASSERT_TRUE(bridge.hasStaticMethod(activity, "sendStatistic", signature));
@@ -227,4 +233,54 @@ TEST_F(DesktopHostBridgeTest, CallsThatDoNotMatchTheirSignatureAreRefused) {
     EXPECT_FALSE(bridge.callStaticBool(activity, "noSuchMethod", "()Z", {}));
     EXPECT_FALSE(bridge.hasStaticMethod("org/other/Activity", "sendStatistic", signature));
     EXPECT_TRUE(recorded().empty());
+}
+
+TEST_F(DesktopHostBridgeTest, WebAddressesGoToTheOpenerAsOneArgumentThatNoShellReads) {
+    // A stand-in for xdg-open that writes down what it was given, one argument a line.
+    const std::string seen = dir_ / "seen.txt";
+    const std::string opener =
+        dir_.write("opener.sh", "#!/bin/sh\nprintf '%s\\n' \"$#\" \"$@\" > '" + seen + "'\n");
+    chmod(opener.c_str(), 0755);
+    DesktopHostBridge::Settings settings;
+    settings.urlOpener = opener;
+    HostBridge::install(std::make_unique<DesktopHostBridge>(kRecorded, settings));
+
+    const std::string hostile =
+        "https://example.com/?a=1&b=$(touch${IFS}" + (dir_ / "made") + ");touch${IFS}" + (dir_ / "also") + "|`id`";
+    EXPECT_TRUE(AdMob::openUrl(hostile));
+    ASSERT_TRUE(
+        waitFor([&] { return std::filesystem::exists(seen) && std::filesystem::file_size(seen) > 0; }));
+    std::ifstream file(seen);
+    std::string count, argument;
+    std::getline(file, count);
+    std::getline(file, argument);
+    EXPECT_EQ(count, "1");
+    EXPECT_EQ(argument, hostile);
+    EXPECT_FALSE(std::filesystem::exists(dir_ / "made"));
+    EXPECT_FALSE(std::filesystem::exists(dir_ / "also"));
+    EXPECT_TRUE(logged("opening https://example.com/"));
+}
+
+TEST_F(DesktopHostBridgeTest, OnlyWebAddressesAreOpenedAndWithoutAWindowTheyAreLogged) {
+    const std::string never = dir_ / "never.txt";
+    DesktopHostBridge::Settings settings;
+    settings.urlOpener = dir_.write("opener.sh", "#!/bin/sh\ntouch '" + never + "'\n");
+    chmod(settings.urlOpener.c_str(), 0755);
+    HostBridge::install(std::make_unique<DesktopHostBridge>(kRecorded, settings));
+    for (const char* refused :
+         {"file:///etc/passwd", "--help", "javascript:alert(1)", "https://", "ftp://x.org",
+          "https://a.org/two words", "https://a.org/\nline", "mailto:a@b.org"}) {
+        AdMob::openUrl(refused);
+        EXPECT_TRUE(logged(std::string("not opening \"") + refused + "\"")) << refused;
+    }
+    std::this_thread::sleep_for(50ms);
+    EXPECT_FALSE(std::filesystem::exists(never));
+    EXPECT_TRUE(UrlOpener::isWebAddress("HTTPS://Example.com/a?b=c#d"));
+    EXPECT_TRUE(UrlOpener::isWebAddress("http://x"));
+
+    install(kRecorded, false);
+    AdMob::openUrl("https://example.com/");
+    EXPECT_TRUE(logged("desktop: would open https://example.com/"));
+    AdMob::showMessageBox("unknown param :colour", "EventBase");
+    EXPECT_TRUE(logged("desktop: message box \"EventBase\": unknown param :colour"));
 }

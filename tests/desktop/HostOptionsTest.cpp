@@ -68,6 +68,18 @@ TEST(HostOptions, ModesAreTheGamesNumbers) {
     EXPECT_TRUE(parse({"--help"})->help);
 }
 
+TEST(HostOptions, TapsAreKeptInOrderWithTheirPixelAndFrame) {
+    auto options = parse({"--tap", "683x384@30", "--tap=0x0@1", "--tap", "683x384@30"});
+    ASSERT_TRUE(options);
+    ASSERT_EQ(options->taps.size(), 3u);
+    EXPECT_EQ(options->taps[0].x, 683);
+    EXPECT_EQ(options->taps[0].y, 384);
+    EXPECT_EQ(options->taps[0].frame, 30);
+    EXPECT_EQ(options->taps[1].x, 0);
+    EXPECT_EQ(options->taps[1].frame, 1);
+    EXPECT_TRUE(parse({})->taps.empty());
+}
+
 TEST(HostOptions, WrongArgumentsAreRefusedWithAMessageNamingTheFlag) {
     const struct {
         std::vector<std::string_view> arguments;
@@ -89,6 +101,12 @@ TEST(HostOptions, WrongArgumentsAreRefusedWithAMessageNamingTheFlag) {
         {{"--scene="}, "a description file"},
         {{"--watch"}, "--watch needs --scene FILE"},
         {{"--headless=yes"}, "--headless takes no value"},
+        {{"--tap", "10x20"}, "XxY@FRAME"},
+        {{"--tap", "10x20@0"}, "--tap"},
+        {{"--tap", "-1x20@3"}, "--tap"},
+        {{"--tap", "10@3x20"}, "--tap"},
+        {{"--tap", "10x20@3@4"}, "--tap"},
+        {{"--tap", "16384x20@3"}, "--tap"},
         {{"--fullscreen"}, "unknown option \"--fullscreen\""},
         {{"level"}, "unknown option"},
     };
@@ -103,7 +121,7 @@ TEST(HostOptions, UsageNamesEveryFlag) {
     std::string usage = HostOptions::usage("deckguard");
     for (const char* flag :
          {"--headless", "--frames", "--screenshot", "--size", "--resources", "--level", "--mode",
-          "--autoplay", "--rewarded-video", "--scene", "--watch", "--demo", "--help"})
+          "--autoplay", "--rewarded-video", "--scene", "--watch", "--tap", "--demo", "--help"})
         EXPECT_NE(usage.find(flag), std::string::npos) << flag;
 }
 

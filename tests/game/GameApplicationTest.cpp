@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -8,18 +10,26 @@
 #include "app/core/Macros.h"
 #include "app/services/AudioEngine.h"
 #include "app/services/Config.h"
+#include "app/services/ImageManager.h"
 #include "app/services/MainThreadFunc.h"
 #include "app/services/UserData.h"
+#include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/platform/HeadlessView.h"
 #include "engine/resources/FileUtils.h"
 #include "engine/resources/SpriteFrameCache.h"
 #include "engine/runtime/Director.h"
 #include "engine/scene/Scene.h"
+#include "engine/scene/Sprite.h"
+#include "engine/studio/StudioLoader.h"
+#include "framework/core/loader_services.h"
 #include "framework/nodes/SmartScene.h"
 #include "game/GameApplication.h"
 #include "game/GameEntry.h"
+#include "host/AdMob.h"
 #include "host/AdsPlugin.h"
+#include "host/HostBridge.h"
+#include "support/RecordingHostBridge.h"
 #include "support/StoppedClock.h"
 #include "support/TempDir.h"
 
@@ -43,6 +53,11 @@ protected:
         UserData::shared().load();
     }
     void TearDown() override {
+        // What the launch links into the framework and the engine.
+        engine::StudioLoader::instance().setImageResolver(nullptr);
+        setMessageBox({});
+        setUrlOpener({});
+        HostBridge::install(nullptr);
         director().reset();
         // The first scene's atlas would otherwise keep its texture for the tests that follow.
         engine::SpriteFrameCache::shared().removeAllSpriteFrames();
@@ -234,4 +249,46 @@ TEST_F(LaunchTest, TheSoundSwitchesLiveInTheUserDataAndApplyFromTheStart) {
     UserData::shared().write("music_volume", 0.25f);
     EXPECT_FLOAT_EQ(audio.getMusicVolume(), 0.25f);
     EXPECT_EQ(UserData::shared().get_string("music_volume"), "0.25") << "volumes are kept with two decimals";
+}
+
+TEST_F(LaunchTest, EditorFilesFindTheGamesAtlasFramesAndMessagesAndAddressesGoToTheHost) {
+    const std::string activity = "org/deckguard/game/GameActivity";
+    auto host = std::make_unique<RecordingHostBridge>();
+    host->provide(activity, "showMessageBox", "(Ljava/lang/String;Ljava/lang/String;)V");
+    host->provide(activity, "openUrl", "(Ljava/lang/String;)V");
+    RecordingHostBridge& calls = *host;
+    HostBridge::install(std::move(host));
+    ASSERT_TRUE(app_.launch());
+
+    ASSERT_TRUE(ImageManager::shared().load_plist("images/demo.plist", "demo"));
+    std::string csb =
+        dir_.write("panel.csb", R"(<studio><node kind="sprite" image="demo::coin.png"/></studio>)");
+    IntrusivePtr<engine::Node> panel = engine::StudioLoader::instance().createNode(csb);
+    auto* sprite = dynamic_cast<engine::Sprite*>(panel.get());
+    ASSERT_TRUE(sprite);
+    EXPECT_NE(sprite->getSpriteFrame(), nullptr);
+    EXPECT_EQ(sprite->getSpriteFrame(), ImageManager::shared().spriteFrame("demo::coin.png"));
+    ImageManager::shared().unload_plist("demo");
+
+    showMessageBox("unknown param :colour", "EventBase");
+    openUrl("https://example.com/deckguard");
+    ASSERT_EQ(calls.calls.size(), 2u);
+    EXPECT_EQ(calls.calls[0].method, "showMessageBox");
+    EXPECT_EQ(calls.calls[0].arguments,
+              (std::vector<HostValue>{std::string("unknown param :colour"), std::string("EventBase")}));
+    EXPECT_EQ(calls.calls[1].method, "openUrl");
+    EXPECT_EQ(calls.calls[1].arguments, std::vector<HostValue>{std::string("https://example.com/deckguard")});
+
+    // A host without these methods still has them said in the log.
+    HostBridge::install(nullptr);
+    std::vector<std::string> lines;
+    engine::Log::Sink previous = engine::Log::setSink([&lines](std::string_view tag, std::string_view line) {
+        lines.push_back(std::string(tag) + ": " + std::string(line));
+    });
+    showMessageBox("unknown param :colour", "EventBase");
+    openUrl("https://example.com/deckguard");
+    engine::Log::setSink(std::move(previous));
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "EventBase: unknown param :colour"), lines.end());
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "platform: open url: https://example.com/deckguard"),
+              lines.end());
 }

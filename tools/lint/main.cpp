@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/ReleasePool.h"
 #include "engine/platform/HeadlessView.h"
+#include "engine/resources/ContentFolder.h"
 #include "engine/resources/FileUtils.h"
 #include "engine/runtime/Director.h"
 #include "game/ContentLinter.h"
@@ -79,12 +81,13 @@ int main(int argc, char** argv) {
         }
     }
     if (!resources.empty()) {
-        std::error_code error;
-        if (!std::filesystem::is_directory(resources, error)) {
-            std::fprintf(stderr, "deckguard-lint: no content folder at %s\n", resources.c_str());
+        std::string error;
+        std::optional<std::string> folder = engine::ContentFolder::resolve(resources, error);
+        if (!folder) {
+            std::fprintf(stderr, "deckguard-lint: %s\n", error.c_str());
             return 2;
         }
-        engine::FileUtils::shared().setResourceRoot(resources);
+        engine::FileUtils::shared().setResourceRoot(*folder);
     }
 
     // The findings say it better than the game's log, whose lines also come once per process only.

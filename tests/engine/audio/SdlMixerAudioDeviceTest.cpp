@@ -3,7 +3,12 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <thread>
+#include <vector>
 
 #include "engine/audio/SdlMixerAudioDevice.h"
 #include "engine/core/MainQueue.h"
@@ -146,6 +151,36 @@ TEST_F(SdlMixerTest, Mp3MusicPlaysOnceAndFinishes) {
 
 TEST_F(SdlMixerTest, OnlyOneMixerDeviceAtATime) {
     EXPECT_EQ(SdlMixerAudioDevice::open(), nullptr);
+}
+
+// SDL's disk driver writes what the mixer plays to a file (here a buffer every 2 ms, far faster
+// than real time): the sample pack's music is heard, not only counted.
+TEST(SdlMixerOutput, TheSampleMusicReachesTheOutput) {
+    testing_support::TempDir tmp;
+    const std::string output = tmp / "out.raw";
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    setenv("SDL_DISKAUDIOFILE", output.c_str(), 1);
+    setenv("SDL_DISKAUDIODELAY", "2", 1);
+    std::unique_ptr<SdlMixerAudioDevice> device = SdlMixerAudioDevice::open();
+    for (const char* name : {"SDL_AUDIODRIVER", "SDL_DISKAUDIOFILE", "SDL_DISKAUDIODELAY"}) unsetenv(name);
+    if (!device) GTEST_SKIP() << "SDL's disk audio driver could not be opened";
+    ASSERT_NE(device->playMusic(DECKGUARD_RESOURCES_DIR "/audio/music/mainmenu.mp3", true, 1),
+              AudioDevice::kInvalidId);
+    // A second of 16-bit stereo at 44.1 kHz.
+    constexpr std::uintmax_t kSecond = 44100 * 4;
+    std::error_code error;
+    ASSERT_TRUE(drainUntil([&] { return std::filesystem::file_size(output, error) >= kSecond && !error; }));
+    device.reset();
+
+    std::ifstream in(output, std::ios::binary);
+    std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    int peak = 0;
+    for (std::size_t i = 0; i + 2 <= bytes.size(); i += 2) {
+        std::int16_t sample;
+        std::memcpy(&sample, bytes.data() + i, sizeof sample);
+        peak = std::max(peak, std::abs(int(sample)));
+    }
+    EXPECT_GT(peak, 2000) << "the music is silent";
 }
 
 }  // namespace

@@ -70,6 +70,20 @@ TEST_F(NodeExtTest, LaterActionOfANameWinsAndEventListsAccumulateInLoadOrder) {
     EXPECT_FALSE(node->runEvent("nothing"));
 }
 
+TEST_F(NodeExtTest, EachGetActionIsACopyOfItsOwnSoRunsDoNotShareAnInstance) {
+    auto node =
+        load(R"(<node type="nodeext"><actions><a name="move" value="MoveBy[1,10,0]"/></actions></node>)");
+    ASSERT_TRUE(node);
+    IntrusivePtr<engine::Action> first = node->getAction("move");
+    IntrusivePtr<engine::Action> second = node->getAction("move");
+    ASSERT_TRUE(first && second);
+    EXPECT_NE(first, second);
+    node->runAction(first.get());
+    EXPECT_EQ(first->getTarget(), node.get());
+    EXPECT_EQ(second->getTarget(), nullptr) << "running one copy leaves the next untouched";
+    EXPECT_EQ(node->getAction("move")->getTarget(), nullptr);
+}
+
 TEST_F(NodeExtTest, LoadJoinsDirectoryAndFile) {
     write("dir/a.xml", R"(<node name="loaded"/>)");
     write("a.xml", R"(<node name="root"/>)");

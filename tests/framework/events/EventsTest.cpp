@@ -109,7 +109,7 @@ TEST_F(EventsTest, UnknownParameterShowsTheAuthorAMessageAndUnknownTypesAddNothi
     EXPECT_EQ(owner->getEventsList("l")->size(), 1u);
 }
 
-TEST_F(EventsTest, ActionEventsRunCopiesAndStopByTag) {
+TEST_F(EventsTest, ActionEventsRunCopiesOfTheNamedAction) {
     auto owner = tree(R"(<actions><a name="move" value="MoveBy[1,100,0]"/></actions>
         <events>
           <list name="run"><runaction action="move" target="child"/></list>
@@ -119,23 +119,22 @@ TEST_F(EventsTest, ActionEventsRunCopiesAndStopByTag) {
           <list name="stopall"><stopallaction target="child"/></list>
         </events>)");
     engine::Node* child = owner->getChildByName("child");
-    owner->getAction("move")->setTag(5);
     owner->runEvent("missing");
     frame(0.5f);
     EXPECT_FLOAT_EQ(child->getPositionX(), 0);
+    // Two runs are two instances, each moving the child by its whole delta.
     owner->runEvent("run");
-    frame(0);
-    frame(0.5f);
-    EXPECT_NEAR(child->getPositionX(), 50, 0.01);
-    owner->runEvent("stop");
-    frame(0.5f);
-    EXPECT_NEAR(child->getPositionX(), 50, 0.01);
     owner->runEvent("state");
     frame(0);
+    frame(0.5f);
+    EXPECT_NEAR(child->getPositionX(), 100, 0.01);
+    // The named action has no tag of its own, so stopping by it leaves the runs alone.
+    owner->runEvent("stop");
     frame(0.25f);
+    EXPECT_NEAR(child->getPositionX(), 150, 0.01);
     owner->runEvent("stopall");
     frame(0.5f);
-    EXPECT_NEAR(child->getPositionX(), 75, 0.01);
+    EXPECT_NEAR(child->getPositionX(), 150, 0.01);
 }
 
 TEST_F(EventsTest, PlaySoundWithPredelayPlaysOnceForTwoRunsWithinTheDelay) {
