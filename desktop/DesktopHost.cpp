@@ -193,6 +193,9 @@ int DesktopHost::finish(GameLibrary* game) {
                     drawing_ == Drawing::offscreen ? "offscreen" : "without drawing", options_.width,
                     options_.height, name.c_str(), shot.c_str());
     }
+    // A phone sends the game to the background before it stops it; the game saves what it
+    // batched then, so a change in the last frame is not lost.
+    if (game && game->background) game->background();
     // Stops simulated videos while the game can still take their reports.
     if (game) game->installHostBridge(nullptr);
     director().end();
