@@ -1,0 +1,175 @@
+#include "battle/WaveGenerator.h"
+
+#include <string_view>
+
+#include "app/core/conversions.h"
+#include "app/services/UserData.h"
+
+namespace {
+
+int layerOf(std::string_view text) {
+    if (text == "sky") return 2;
+    if (text == "sea") return 4;
+    if (text == "any") return 7;
+    return 1;
+}
+
+int laneOf(std::string_view text) {
+    if (text == "main") return 0;
+    if (text == "left") return 1;
+    if (text == "right") return 2;
+    return -1;
+}
+
+WaveInfo readWave(pugi::xml_node node, float defaultDelay, int index) {
+    WaveInfo wave;
+    wave.index = index;
+    wave.type = layerOf(node.attribute("routetype").as_string());
+    wave.delay = node.attribute("delayonewave").as_float(0);
+    if (wave.delay == 0) wave.delay = defaultDelay;
+    std::string defaultName = node.attribute("defaultname").as_string();
+    float defaultRate = node.attribute("defaulthealthrate").as_float(0);
+    float defaultScore = node.attribute("defaultscore").as_float(0);
+    float defaultCreepDelay = node.attribute("defaultdelay").as_float(0);
+    int defaultLane = laneOf(node.attribute("defaultroutesubtype").as_string());
+    unsigned defaultRoute = unsigned(node.attribute("defaultrouteindex").as_int(0));
+    auto add = [&](const std::string& name, float delay, unsigned score, int lane, unsigned route,
+                   float rate) {
+        wave.names.push_back(name);
+        wave.delays.push_back(delay);
+        wave.scores.push_back(score);
+        wave.lanes.push_back(lane);
+        wave.routeIndices.push_back(route);
+        wave.healthRates.push_back(rate);
+    };
+    if (int count = node.attribute("count").as_int(0); count != 0) {
+        for (int i = 0; i < count; ++i)
+            add(defaultName, defaultCreepDelay, unsigned(defaultScore), defaultLane, defaultRoute,
+                defaultRate);
+        return wave;
+    }
+    for (pugi::xml_node creep : node.children()) {
+        if (creep.type() != pugi::node_element) continue;
+        std::string name = creep.attribute("name").as_string();
+        float rate = creep.attribute("healthrate").as_float(0);
+        float score = float(creep.attribute("score").as_int(0));
+        float delay = creep.attribute("delay").as_float(0);
+        int lane = laneOf(creep.attribute("routesubtype").as_string());
+        unsigned route = unsigned(creep.attribute("routeindex").as_int(0));
+        add(name.empty() ? defaultName : name, delay == 0 ? defaultCreepDelay : delay,
+            unsigned(score == 0 ? defaultScore : score), lane == -1 ? defaultLane : lane,
+            route == 0 ? defaultRoute : route, rate == 0 ? defaultRate : rate);
+    }
+    return wave;
+}
+
+}  // namespace
+
+void WaveGenerator::load(pugi::xml_node node, bool endless) {
+    endless_ = endless;
+    unitsRate_ = node.attribute("rate").as_float(1) *
+                 strTo<float>(UserData::shared().get_string("difficult_rate", "1"));
+    unitsRateInc_ = 1 + node.attribute("rateinc").as_float(0);
+    waveStretch_ = node.attribute("infinitymodewavestrech").as_float(waveStretch_);
+    float defaultDelay = node.attribute("defaultdelayonewave").as_float(0);
+    int index = 0;
+    for (pugi::xml_node wave : node.children("wave")) {
+        waves_.push_back(readWave(wave, defaultDelay, index));
+        ++index;
+    }
+    template_ = waves_;
+}
+
+void WaveGenerator::start() {
+    waveTimer_ = pendingDelay_;
+    hasCurrent_ = false;
+    creepTimer_ = lastDelay_ = 0;
+    waveIndex_ = 0;
+    wavesCount_ = unsigned(waves_.size());
+    predelayDone_ = false;
+    observer.pushevent(0, int(wavesCount_));
+    resume();
+}
+
+void WaveGenerator::clear() {
+    waveIndex_ = wavesCount_ = 0;
+    waves_.clear();
+    creepTimer_ = lastDelay_ = waveTimer_ = pendingDelay_ = 0;
+    hasCurrent_ = false;
+    predelayDone_ = false;
+    unitsRate_ = 1;
+}
+
+void WaveGenerator::update(float dt) {
+    if (!running_) return;
+    if (!hasCurrent_) {
+        if (!predelayDone_) {
+            predelayDone_ = true;
+            if (waves_.empty()) return;
+            pendingDelay_ = waveTimer_ = waves_.front().delay;
+            observer.pushevent(int(waveIndex_), int(wavesCount_));
+            board_.onPredelayWave(waves_.front(), waveIndex_ == 0 ? 0.f : pendingDelay_);
+            return;
+        }
+        waveTimer_ = pendingDelay_;
+        predelayDone_ = false;
+        if (waves_.empty()) return;
+        hasCurrent_ = true;
+        onStartWave(waves_.front());
+        creepTimer_ = lastDelay_ = waves_.front().delays.empty() ? 0.f : waves_.front().delays.front();
+        return;
+    }
+    WaveInfo& current = waves_.front();
+    if (current.empty()) {
+        waves_.pop_front();
+        hasCurrent_ = false;
+        onFinishWave();
+        return;
+    }
+    creepTimer_ -= dt;
+    if (creepTimer_ > 0) return;
+    generateCreep();
+    if (!current.delays.empty()) lastDelay_ = current.delays.front();
+    creepTimer_ = lastDelay_;
+}
+
+void WaveGenerator::generateCreep() {
+    WaveInfo& wave = waves_.front();
+    std::string name = wave.names.front();
+    int lane = wave.lanes.front();
+    unsigned route = wave.routeIndices.front();
+    unsigned score = wave.scores.front();
+    float rate = wave.healthRates.front();
+    wave.names.pop_front();
+    wave.delays.pop_front();
+    wave.scores.pop_front();
+    wave.lanes.pop_front();
+    wave.routeIndices.pop_front();
+    wave.healthRates.pop_front();
+    board_.createWaveCreep(name, lane, route, score, unitsRate_ * rate);
+}
+
+void WaveGenerator::onStartWave(const WaveInfo& wave) {
+    ++waveIndex_;
+    if (!endless_ && waveIndex_ > wavesCount_) waveIndex_ = wavesCount_;
+    board_.onStartWave(wave);
+    observer.pushevent(int(waveIndex_), int(wavesCount_));
+}
+
+void WaveGenerator::onFinishWave() {
+    unitsRate_ *= unitsRateInc_;
+    if (endless_ && waves_.empty() && !template_.empty()) {
+        int next = template_.back().index + 1;
+        for (WaveInfo& wave : template_) wave.index = next++;
+        waves_ = template_;
+    }
+    board_.onFinishWave();
+    if (waves_.empty()) board_.onFinishWaves();
+}
+
+std::map<std::string, int> WaveGenerator::getCreepsRemained() const {
+    std::map<std::string, int> remained;
+    for (const WaveInfo& wave : waves_)
+        for (const std::string& name : wave.names) ++remained[name];
+    return remained;
+}
