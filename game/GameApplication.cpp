@@ -68,6 +68,9 @@ constexpr std::pair<std::string_view, std::string_view> kConfigDefaults[] = {
     {"normalRate", "1.2"},
     {"hardRate", "1.5"},
     {"chaosRate", "2"},
+    {"isometricValue", "1"},
+    {"start_crystals_count", "0"},
+    {"DesignScale", "1"},
 };
 
 constexpr engine::Size kWindowSize{1366, 768};
