@@ -16,25 +16,27 @@ class Node;
 class NodeExt;
 class Unit;
 
-// What the board asks of the layer a battle is shown on: its map with the node the units live
-// under (running, so that their actions and timers run), the tower places, the node the level's
-// scripted events run on, the wave icons of its interface, and the notifications of the battle's
-// course. The battle screen's layer implements it; HeadlessGameLayer plays a battle without one.
+// What the board and its units ask of the layer that shows the battle: its map with the node the
+// units live under (running, so that their actions and timers run), the tower places, the node the
+// level's scripted events run on, the wave icons of its interface, and the notifications of the
+// battle's course. The battle screen's layer implements it; HeadlessGameLayer plays a battle where
+// nothing is drawn.
 class IGameLayer {
 public:
     virtual ~IGameLayer() = default;
 
     // The level's map root, for the parts the layer reads itself.
-    virtual void loadLevel(int index, pugi::xml_node root) = 0;
+    virtual void loadLevel(int index, pugi::xml_node root) {}
     virtual void onLoadFinished() {}
     // Size of the layer's map.
     virtual engine::Size getAreaSize() const = 0;
     // The board's game begins: the layer starts calling the board's update every frame.
     virtual void startGame() = 0;
 
+    // A running node: the units' nodes live under it, so their actions and timers run.
     virtual engine::Node* getObjectsNode() = 0;
-    virtual void addObject(engine::Node* node, int zOrder) = 0;
-    virtual void removeObject(engine::Node* node) = 0;
+    virtual void addUnitNode(Unit* unit, int zOrder);
+    virtual void removeUnitNode(Unit* unit);
     // The node the level's scripted events run on.
     virtual NodeExt* getEventsNode() = 0;
     // A tower kind players may not build in this level.
@@ -50,14 +52,17 @@ public:
     virtual const TowerPlaseDef* getSelectedTowerPlace() const { return nullptr; }
     virtual std::vector<TowerPlaseDef> getTowerPlaces() const = 0;
 
-    // The wave icon of a route: starts the wave when its time runs out or when tapped. False when
-    // the interface shows none, so the board does not wait for it.
-    virtual bool createIconForWave(engine::Vec2 point, const WaveInfo& wave, int routeType,
-                                   float duration) = 0;
+    // The wave icon at a route's start: it starts the wave when its time runs out or when tapped.
+    // False when the interface shows none, so the board does not wait for it.
+    virtual bool createIconForWave(engine::Vec2 point, const WaveInfo& wave, unsigned routeType, float duration) {
+        return false;
+    }
     virtual void removeIconsForWave() {}
     // The card of a tower that left the board goes back to the hand.
     virtual void returnCard(const std::string& name) {}
 
+    // A shot of attacker reached target; effect names the visual effect (may be empty).
+    virtual void createShootEffect(Unit* attacker, Unit* target, const std::string& effect) {}
     virtual void onCreateUnit(Unit* unit) {}
     virtual void onDeathUnit(Unit* unit) {}
     virtual void onDeathCanceled(Unit* unit) {}

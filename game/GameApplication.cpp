@@ -15,6 +15,7 @@
 #include "app/services/Language.h"
 #include "app/services/MainThreadFunc.h"
 #include "app/services/UserData.h"
+#include "battle/BattleTypes.h"
 #include "engine/core/Log.h"
 #include "engine/platform/HeadlessView.h"
 #include "engine/platform/SdlWindowView.h"
@@ -103,6 +104,7 @@ bool GameApplication::launch() {
 void GameApplication::registration() {
     // Each subsystem books its own types, from the bottom up, so a later one may replace a name.
     registerFrameworkTypes();
+    registerBattleTypes();
     registerCustomReaders();
 }
 

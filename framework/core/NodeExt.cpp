@@ -117,6 +117,10 @@ IntrusivePtr<engine::Action> NodeExt::getAction(std::string_view name) const {
     return found == actions_.end() ? nullptr : found->second;
 }
 
+void NodeExt::setAction(std::string_view name, IntrusivePtr<engine::Action> action) {
+    actions_.insert_or_assign(std::string(name), std::move(action));
+}
+
 engine::Node* NodeExt::getChildByPath(std::string_view path) {
     return getNodeByPath(as_node_pointer(), path);
 }

@@ -59,6 +59,8 @@ public:
     bool runEvent(std::string_view name);
     // Run a clone, never the stored action.
     IntrusivePtr<engine::Action> getAction(std::string_view name) const;
+    // Replaces (or adds) the stored action of that name.
+    void setAction(std::string_view name, IntrusivePtr<engine::Action> action);
     engine::Node* getChildByPath(std::string_view path);
     engine::Node* getChildByPath(const std::vector<int>& tags);
     ParamCollection& getParamCollection() { return params_; }
