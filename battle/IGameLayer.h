@@ -29,32 +29,33 @@ public:
     virtual void loadLevel(int index, pugi::xml_node root) {}
     virtual void onLoadFinished() {}
     // Size of the layer's map.
-    virtual engine::Size getAreaSize() const = 0;
+    virtual engine::Size getAreaSize() const { return {}; }
     // The board's game begins: the layer starts calling the board's update every frame.
-    virtual void startGame() = 0;
+    virtual void startGame() {}
 
     // A running node: the units' nodes live under it, so their actions and timers run.
     virtual engine::Node* getObjectsNode() = 0;
     virtual void addUnitNode(Unit* unit, int zOrder);
     virtual void removeUnitNode(Unit* unit);
     // The node the level's scripted events run on.
-    virtual NodeExt* getEventsNode() = 0;
+    virtual NodeExt* getEventsNode() { return nullptr; }
     // A tower kind players may not build in this level.
     virtual void excludeTower(const std::string& name) {}
 
     // False when a place already takes that position.
-    virtual bool addTowerPlace(const TowerPlaseDef& place) = 0;
-    virtual void eraseTowerPlace(engine::Vec2 position) = 0;
-    virtual bool isTowerPlace(engine::Vec2 point) const = 0;
+    virtual bool addTowerPlace(const TowerPlaseDef& place) { return false; }
+    virtual void eraseTowerPlace(engine::Vec2 position) {}
+    virtual bool isTowerPlace(engine::Vec2 point) const { return false; }
     // Null when no place takes the point.
-    virtual const TowerPlaseDef* getTowerPlaceInLocation(engine::Vec2 point) const = 0;
+    virtual const TowerPlaseDef* getTowerPlaceInLocation(engine::Vec2 point) const { return nullptr; }
     // Null when none is selected.
     virtual const TowerPlaseDef* getSelectedTowerPlace() const { return nullptr; }
-    virtual std::vector<TowerPlaseDef> getTowerPlaces() const = 0;
+    virtual std::vector<TowerPlaseDef> getTowerPlaces() const { return {}; }
 
     // The wave icon at a route's start: it starts the wave when its time runs out or when tapped.
     // False when the interface shows none, so the board does not wait for it.
-    virtual bool createIconForWave(engine::Vec2 point, const WaveInfo& wave, unsigned routeType, float duration) {
+    virtual bool createIconForWave(engine::Vec2 point, const WaveInfo& wave, unsigned routeType,
+                                   float duration) {
         return false;
     }
     virtual void removeIconsForWave() {}

@@ -9,7 +9,7 @@
 
 namespace {
 
-using LevelMapTest = BattleTest;
+using LevelMapTest = BattleDataTest;
 
 TEST_F(LevelMapTest, MapFileNamesFollowTheMode) {
     EXPECT_EQ(levelMapFile(7, GameMode::normal), "ini/maps/map7.xml");

@@ -8,10 +8,10 @@
 
 namespace {
 
-class LevelParamsTest : public BattleTest {
+class LevelParamsTest : public BattleDataTest {
 protected:
     void SetUp() override {
-        BattleTest::SetUp();
+        BattleDataTest::SetUp();
         Factory::shared().book<RewardScore>("rewardscore");
         write("ini/maps/levels.xml", R"(<levels>
   <level_1><pay value="5" score="fuel"/><reward>

@@ -7,7 +7,7 @@
 
 namespace {
 
-class PathGridTest : public BattleTest {
+class PathGridTest : public BattleDataTest {
 protected:
     static IntrusivePtr<AStarGrid> grid(const char* xml) {
         pugi::xml_document document;

@@ -11,7 +11,7 @@
 namespace {
 
 // A board that records the generator's calls and releases every announced wave at once.
-class RecordingBoard : public WaveGenerator::Board {
+class WaveRecorder : public WaveGenerator::Board {
 public:
     struct Creep {
         std::string name;
@@ -43,7 +43,7 @@ public:
     bool allFinished = false;
 };
 
-class WaveGeneratorTest : public BattleTest {
+class WaveGeneratorTest : public BattleDataTest {
 protected:
     void load(const char* xml, bool endless = false) {
         document_.load_string(xml);
@@ -59,7 +59,7 @@ protected:
     }
 
     pugi::xml_document document_;
-    RecordingBoard board_;
+    WaveRecorder board_;
     WaveGenerator generator_{board_};
 };
 

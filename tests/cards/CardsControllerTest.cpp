@@ -5,7 +5,7 @@
 
 namespace {
 
-using CardsControllerTest = BattleTest;
+using CardsControllerTest = BattleDataTest;
 
 TEST_F(CardsControllerTest, CardsCarryTheirTypeTargetAndParameters) {
     write("ini/cards/cards.xml", R"(<cardslist><cards>
