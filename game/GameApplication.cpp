@@ -15,6 +15,8 @@
 #include "app/services/Language.h"
 #include "app/services/MainThreadFunc.h"
 #include "app/services/UserData.h"
+#include "battle/LevelParams.h"
+#include "battle/ScoreCounter.h"
 #include "battle/BattleTypes.h"
 #include "engine/core/Log.h"
 #include "engine/platform/HeadlessView.h"
@@ -88,7 +90,9 @@ bool GameApplication::launch() {
     registration();
     configurePath();
     applyConfigurations();
-    // The fuel timer, the level table, achievements and the card upgrader are made here once they exist.
+    ScoreCounter::shared();
+    LevelParams::shared();
+    // The fuel timer, achievements and the card upgrader are made here once they exist.
     linkSoundToUserData();
     createWindow();
     setDesignResolution();

@@ -76,6 +76,8 @@ class RecordingBoard : public GameBoard {
 public:
     void addLevelScore(int score) override { gold += score; }
     void subHealth(int amount) override { health -= amount; }
+    // No level is played, so the game never ends.
+    bool checkGameFinished() override { return false; }
     int gold = 0;
     int health = 20;
 };

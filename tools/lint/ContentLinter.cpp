@@ -14,6 +14,7 @@
 #include "engine/resources/FileUtils.h"
 #include "framework/core/LoaderProblems.h"
 #include "framework/core/xmlLoader.h"
+#include "tools/lint/BattleContentCheck.h"
 
 namespace {
 
@@ -45,7 +46,8 @@ void findUnknownMacros(pugi::xml_node element, std::vector<std::pair<std::string
             std::size_t close = value.find("##", open + 2);
             if (close == std::string_view::npos) break;
             std::string_view name = value.substr(open + 2, close - open - 2);
-            if (!name.empty() && name.find('#') == std::string_view::npos && !Macros::table().isExist(name))
+            if (!name.empty() && name.find('#') == std::string_view::npos && !Macros::table().isExist(name) &&
+                !BattleContentCheck::isRunTimeMacro(name))
                 unknown.emplace_back(std::string(name), element.offset_debug());
             from = close + 2;
         }
@@ -123,6 +125,11 @@ std::vector<LintFinding> ContentLinter::check(const std::string& path) {
     }
     pugi::xml_node root = document.document_element();
     std::string_view kind = root.name();
+    if (BattleContentCheck::handles(path, root)) {
+        BattleContentCheck::check(
+            path, root, [&](long offset) { return lineOf(path, offset); }, findings);
+        return findings;
+    }
     if (kind == "sounds") {
         checkSounds(path, root, findings);
         return findings;
