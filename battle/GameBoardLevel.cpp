@@ -8,7 +8,7 @@
 #include "app/services/UserData.h"
 #include "battle/IGameLayer.h"
 #include "battle/LevelMap.h"
-#include "battle/units/UnitNames.h"
+#include "battle/units/UnitFile.h"
 #include "engine/resources/FileUtils.h"
 #include "framework/core/xmlLoader.h"
 
@@ -100,13 +100,20 @@ void GameBoard::loadUnits(pugi::xml_node node, const std::map<int, TripleRoute>&
         element.remove_attribute("routeindex");
         element.remove_attribute("name");
         element.remove_attribute("delay");
-        std::string path = unitFilePath(name);
-        if (path.empty()) {
+        // The map's attributes and children override the unit file's, as a template is overridden.
+        UnitFile file;
+        if (!file.load(name)) {
             log_once("a preloaded unit names no unit kind: [%s]", name.c_str());
             continue;
         }
-        element.prepend_attribute("template").set_value(path.c_str());
-        IntrusivePtr<Unit> unit(dynamic_cast<Unit*>(xmlLoader::load_node(element).get()));
+        pugi::xml_node description = file.element();
+        for (pugi::xml_attribute attribute : element.attributes()) {
+            pugi::xml_attribute own = description.attribute(attribute.name());
+            if (!own) own = description.append_attribute(attribute.name());
+            own.set_value(attribute.value());
+        }
+        for (pugi::xml_node child : element.children()) description.append_copy(child);
+        IntrusivePtr<Unit> unit(dynamic_cast<Unit*>(xmlLoader::load_node(description).get()));
         if (!unit) continue;
         unit->setName(name);
         auto route = routes.find(int(routeIndex));
