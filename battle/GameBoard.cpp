@@ -21,6 +21,19 @@ bool contains(const GameBoard::Units& list, const Unit* unit) {
     return false;
 }
 
+// Every type bit the attacker's type test could accept; 0 means it accepts nothing.
+unsigned acceptedTypeBits(const Unit* attacker) {
+    if (unsigned wanted = attacker->getTargetTypes()) return wanted;
+    switch (attacker->getType()) {
+        case UnitType::creep:
+            return UnitType::desant | UnitType::hero;
+        case UnitType::other:
+            return UnitType::other;
+        default:
+            return UnitType::creep;
+    }
+}
+
 float raisedAngle(float degrees) {
     while (degrees < 0) degrees += 360;
     return degrees;
@@ -32,7 +45,11 @@ GameBoard::GameBoard() {
     grantDefaultBonusItems();
 }
 
-GameBoard::~GameBoard() = default;
+GameBoard::~GameBoard() {
+    // Targets and damagers point both ways between units.
+    for (const Units* list : {&units_, &pendingUnits_, &dyingUnits_})
+        for (const IntrusivePtr<Unit>& unit : *list) unit->releaseUnits();
+}
 
 // Once per player: the bonus items a new player starts with. Saved at once, so an end of the
 // process before the next save cannot grant them again.
@@ -302,9 +319,13 @@ bool GameBoard::isDeathUnit(Unit* unit) {
 
 void GameBoard::refreshTargetsForTowers() {
     lockUnits();
+    // Most units look for kinds the board does not hold (creeps for heroes): they skip the walk.
+    unsigned typesPresent = 0;
+    for (const IntrusivePtr<Unit>& unit : units_) typesPresent |= unit->getType();
     for (std::size_t i = 0; i < units_.size(); ++i) {
         Unit* unit = units_[i].get();
         std::size_t max = std::size_t(std::max(unit->getMaxTargets(), 0));
+        if ((acceptedTypeBits(unit) & typesPresent) == 0) max = 0;
         Units& targets = scratchTargets_;
         targets = unit->getTargets();
         targets.erase(std::remove_if(targets.begin(), targets.end(),
@@ -318,7 +339,7 @@ void GameBoard::refreshTargetsForTowers() {
                 if (!contains(targets, candidate) && checkAvailableTarget(candidate, unit))
                     targets.emplace_back(candidate);
             }
-        } else {
+        } else if (targets.size() < max) {
             Units& candidates = scratchCandidates_;
             candidates.clear();
             for (const IntrusivePtr<Unit>& candidate : units_)
@@ -444,9 +465,10 @@ bool GameBoard::checkTargetByDirection(const Unit* attacker, const Unit* target)
 
 bool GameBoard::checkAvailableTarget(Unit* target, Unit* attacker) {
     if (!target || !attacker || target == attacker) return false;
-    if (target->getCurrentHealth() <= 0 || target->isState(MachineUnit::state_enter)) return false;
-    return checkTargetByUnitLayer(target, attacker) && checkTargetByUnitType(target, attacker) &&
-           checkTargetByDistance(attacker, target) && attacker->checkTargetByDistance(target) &&
+    // All tests are plain questions; the cheap and the selective ones go first.
+    return target->getCurrentHealth() > 0 && checkTargetByUnitLayer(target, attacker) &&
+           checkTargetByUnitType(target, attacker) && checkTargetByDistance(attacker, target) &&
+           !target->isState(MachineUnit::state_enter) && attacker->checkTargetByDistance(target) &&
            checkTargetByDirection(attacker, target);
 }
 

@@ -459,6 +459,11 @@ void Unit::clear() {
     start(state_sleep);
 }
 
+void Unit::releaseUnits() {
+    targets_.clear();
+    currentDamager_ = nullptr;
+}
+
 void Unit::inheritUnit(Unit* other) {
     if (other) inheritMachine(*other);
 }

@@ -78,6 +78,8 @@ public:
     virtual void get_targets(Targets& out) const { out = targets_; }
     const Targets& getTargets() const { return targets_; }
     virtual void clear();
+    // Lets go of the units this one holds (targets, damager), so that none keeps another alive.
+    void releaseUnits();
     void inheritUnit(Unit* other);
 
     // --- Movement

@@ -82,14 +82,17 @@ public:
     int health = 20;
 };
 
-// Steps the board once per frame from inside the scene, as the battle layer does.
+// Steps the board once per frame from inside the scene, as the battle layer does; a test that
+// starts a new board is followed.
 class BoardDriver : public engine::Node {
 public:
-    explicit BoardDriver(GameBoard* board) : board_(board) {}
-    void update(float dt) override { board_->update(dt); }
+    explicit BoardDriver(IntrusivePtr<RecordingBoard>& board) : board_(board) {}
+    void update(float dt) override {
+        if (board_) board_->update(dt);
+    }
 
 private:
-    GameBoard* board_;
+    IntrusivePtr<RecordingBoard>& board_;
 };
 
 // A running scene with a board under a headless layer; unit kinds written by a test go to
@@ -102,16 +105,13 @@ protected:
         FrameworkTest::SetUp();
         saves_ = std::make_unique<ScratchSaves>();
         registerBattleTypes();
-        srand48(1);
-        engine::Random::seed(1);
         GameBoard::resetIsometricValue();
         UnitInfo::shared().clear();
         scene_ = engine::Scene::create();
         layer.objects = engine::Node::create();
         scene_->addChild(layer.objects.get());
-        board = make_intrusive<RecordingBoard>();
-        board->setLayer(&layer);
-        driver_ = make_intrusive<BoardDriver>(board.get());
+        newBoard();
+        driver_ = make_intrusive<BoardDriver>(board);
         scene_->addChild(driver_.get());
         engine::Director::instance().runWithScene(scene_.get());
         frame(0);
@@ -124,6 +124,15 @@ protected:
         FrameworkTest::TearDown();
     }
 
+    // A fresh board under the layer, with both random streams seeded again.
+    void newBoard() {
+        if (board)
+            for (const IntrusivePtr<Unit>& unit : board->getUnits()) unit->removeFromParent();
+        srand48(1);
+        engine::Random::seed(1);
+        board = make_intrusive<RecordingBoard>();
+        board->setLayer(&layer);
+    }
     void writeUnit(std::string_view name, std::string_view text) {
         write("ini/units/" + std::string(name) + ".xml", text);
         engine::FileUtils::shared().purgeCache();
