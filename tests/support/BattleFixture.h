@@ -20,6 +20,7 @@
 #include "engine/scene/Scene.h"
 #include "tests/support/FrameworkFixture.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/UserDataFixture.h"
 
 // The player's saved data in a fresh folder of the test's own, read anew with the counters.
 class ScratchSaves {
@@ -104,6 +105,9 @@ protected:
     void SetUp() override {
         FrameworkTest::SetUp();
         saves_ = std::make_unique<ScratchSaves>();
+        // Ranges are circles here whatever the content's configuration says.
+        isometric_ = std::make_unique<ScopedConfig>(
+            std::initializer_list<std::pair<std::string, std::string>>{{"isometricValue", "1"}});
         registerBattleTypes();
         GameBoard::resetIsometricValue();
         UnitInfo::shared().clear();
@@ -120,6 +124,8 @@ protected:
     void TearDown() override {
         driver_->unscheduleUpdate();
         board = nullptr;
+        isometric_.reset();
+        GameBoard::resetIsometricValue();
         saves_.reset();
         FrameworkTest::TearDown();
     }
@@ -156,6 +162,7 @@ protected:
 
 private:
     std::unique_ptr<ScratchSaves> saves_;
+    std::unique_ptr<ScopedConfig> isometric_;
     IntrusivePtr<engine::Scene> scene_;
     IntrusivePtr<BoardDriver> driver_;
 };
