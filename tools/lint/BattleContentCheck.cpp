@@ -3,7 +3,11 @@
 #include <algorithm>
 #include <set>
 
+#include "battle/units/Unit.h"
+#include "battle/units/UnitFile.h"
+#include "engine/core/ReleasePool.h"
 #include "engine/resources/FileUtils.h"
+#include "framework/core/LoaderProblems.h"
 
 namespace {
 
@@ -71,7 +75,10 @@ bool BattleContentCheck::isRunTimeMacro(std::string_view name) {
 }
 
 bool BattleContentCheck::handles(std::string_view path, pugi::xml_node root) {
-    return path.starts_with(kUnitsFolder) || path == kLevelsFile || path == kCardsFile ||
+    // Files in the units folder's own folders (templates) are parts of units, not kinds.
+    bool unitKind =
+        path.starts_with(kUnitsFolder) && path.find('/', kUnitsFolder.size()) == std::string_view::npos;
+    return unitKind || path == kLevelsFile || path == kCardsFile ||
            (path.starts_with(kMapsFolder) && std::string_view(root.name()) == "map");
 }
 
@@ -184,6 +191,29 @@ void BattleContentCheck::checkCards(const std::string& path, pugi::xml_node root
 
 void BattleContentCheck::checkUnit(const std::string& path, pugi::xml_node root, const LineOf& lineOf,
                                    std::vector<LintFinding>& findings) {
-    if (!root.first_child() || root.first_child().type() != pugi::node_element)
-        add(findings, path, lineOf(long(root.offset_debug())), "the unit file describes no unit");
+    std::string name = path.substr(kUnitsFolder.size(), path.size() - kUnitsFolder.size() - 4);
+    pugi::xml_node unit =
+        root.find_child([](pugi::xml_node child) { return child.type() == pugi::node_element; });
+    int line = lineOf(long((unit ? unit : root).offset_debug()));
+    if (!unit) {
+        add(findings, path, line, "the unit file describes no unit");
+        return;
+    }
+    std::vector<LintFinding> problems;
+    auto handler = LoaderProblems::setHandler([&](const LoaderProblems::Problem& problem) {
+        std::string file = problem.file.empty() ? path : problem.file;
+        problems.push_back({file, file == path ? lineOf(long(problem.offset)) : 0, problem.message, ""});
+    });
+    bool built = bool(UnitFile::build(name));
+    engine::ReleasePool::current().drain();
+    LoaderProblems::setHandler(std::move(handler));
+    findings.insert(findings.end(), problems.begin(), problems.end());
+    if (!built) {
+        add(findings, path, line, "the unit \"" + name + "\" does not build as the board builds it");
+        return;
+    }
+    pugi::xml_node death = unit.child("machine_unit").child("transitions").child("death");
+    if (!death || !death.first_attribute())
+        add(findings, path, line,
+            "the unit's machine has no way out of its death state, so a dead unit never leaves the board");
 }
