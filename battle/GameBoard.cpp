@@ -431,6 +431,7 @@ bool GameBoard::checkTargetByDistance(const Unit* attacker, const engine::Vec2& 
 }
 
 bool GameBoard::checkRadiusByEllipse(const engine::Vec2& a, const engine::Vec2& b, float r) {
+    ++distanceTests_;
     float dx = a.x - b.x;
     float dy = std::fabs(a.y - b.y) * isometricValue();
     return dx * dx + dy * dy <= r * r;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <set>
@@ -109,6 +110,8 @@ public:
     static bool checkTargetByDistance(const Unit* attacker, const Unit* target);
     static bool checkTargetByDistance(const Unit* attacker, const engine::Vec2& point, float reach);
     static bool checkRadiusByEllipse(const engine::Vec2& a, const engine::Vec2& b, float r);
+    // How many distance tests have run in the process, for benchmarks to report.
+    static std::uint64_t distanceTestCount() { return distanceTests_; }
     static bool checkTargetBySector(const Unit* target, const Unit* attacker);
     static bool checkTargetByDirection(const Unit* attacker, const Unit* target);
     static bool checkAvailableTarget(Unit* target, Unit* attacker);
@@ -228,6 +231,7 @@ private:
     std::vector<std::pair<IntrusivePtr<Unit>, float>> timedUnits_;
     // Ids of the towers removeTower has handled, so a second call gives nothing back twice.
     std::set<int> removedTowers_;
+    inline static std::uint64_t distanceTests_ = 0;
     int lockCount_ = 0;
     Units pendingUnits_;
     Units units_;

@@ -50,12 +50,26 @@ WaveInfo readWave(pugi::xml_node node, float defaultDelay, int index) {
     }
     for (pugi::xml_node creep : node.children()) {
         if (creep.type() != pugi::node_element) continue;
-        std::string name = creep.attribute("name").as_string();
-        float rate = creep.attribute("healthrate").as_float(0);
-        float score = float(creep.attribute("score").as_int(0));
-        float delay = creep.attribute("delay").as_float(0);
-        int lane = laneOf(creep.attribute("routesubtype").as_string());
-        unsigned route = unsigned(creep.attribute("routeindex").as_int(0));
+        // One walk over the attributes: waves are long lists of short elements.
+        std::string name;
+        float rate = 0, score = 0, delay = 0;
+        int lane = -1;
+        unsigned route = 0;
+        for (pugi::xml_attribute attribute : creep.attributes()) {
+            std::string_view key = attribute.name();
+            if (key == "name")
+                name = attribute.value();
+            else if (key == "healthrate")
+                rate = attribute.as_float(0);
+            else if (key == "score")
+                score = float(attribute.as_int(0));
+            else if (key == "delay")
+                delay = attribute.as_float(0);
+            else if (key == "routesubtype")
+                lane = laneOf(attribute.value());
+            else if (key == "routeindex")
+                route = unsigned(attribute.as_int(0));
+        }
         add(name.empty() ? defaultName : name, delay == 0 ? defaultCreepDelay : delay,
             unsigned(score == 0 ? defaultScore : score), lane == -1 ? defaultLane : lane,
             route == 0 ? defaultRoute : route, rate == 0 ? defaultRate : rate);

@@ -1,17 +1,17 @@
 #pragma once
 
-#include <list>
+#include <deque>
 #include <string>
 
-// One wave: per creep, in spawn order, its unit kind, the wait before it, its gold value, its lane
-// (0 main, 1 left, 2 right, -1 random), its route position on the board and its health rate.
+// One wave: per creep, in spawn order (front first), its unit kind, the wait before it, its gold value, its
+// lane (0 main, 1 left, 2 right, -1 random), its route position on the board and its health rate.
 struct WaveInfo {
-    std::list<std::string> names;
-    std::list<float> delays;
-    std::list<unsigned> scores;
-    std::list<int> lanes;
-    std::list<unsigned> routeIndices;
-    std::list<float> healthRates;
+    std::deque<std::string> names;
+    std::deque<float> delays;
+    std::deque<unsigned> scores;
+    std::deque<int> lanes;
+    std::deque<unsigned> routeIndices;
+    std::deque<float> healthRates;
     // Unit layer of the wave's routes.
     int type = 7;
     // Position of the wave in the level.
