@@ -245,7 +245,8 @@ void GameBoard::onPredelayWave(const WaveInfo& wave, float delay) {
     const std::vector<TripleRoute>& routes = getCreepsRoutes();
     if (gameLayer_ && !routes.empty()) {
         std::set<std::size_t> used;
-        for (unsigned index : wave.routeIndices) used.insert(index % routes.size());
+        for (std::size_t i = wave.next; i < wave.creeps.size(); ++i)
+            used.insert(wave.creeps[i].routeIndex % routes.size());
         for (std::size_t index : used) {
             const TripleRoute& route = routes[index];
             engine::Vec2 start = route.main.empty() ? engine::Vec2() : route.main.front();

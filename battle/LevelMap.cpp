@@ -4,6 +4,7 @@
 #include "app/core/logging.h"
 #include "app/core/split.h"
 #include "app/services/Config.h"
+#include "battle/xml_numbers.h"
 
 LevelMap::Elements LevelMap::elements(GameMode mode) {
     switch (mode) {
@@ -42,7 +43,7 @@ void LevelMap::loadRoute(std::vector<engine::Vec2>& points, pugi::xml_node node)
     for (pugi::xml_node point : node.children()) {
         if (point.type() != pugi::node_element) continue;
         points.push_back(
-            {point.attribute("x").as_float(0) * scale, point.attribute("y").as_float(0) * scale});
+            {xmlFloat(point.attribute("x"), 0) * scale, xmlFloat(point.attribute("y"), 0) * scale});
     }
 }
 
@@ -71,8 +72,8 @@ std::vector<TowerPlaseDef> LevelMap::loadTowerPlaces(pugi::xml_node node) {
     for (pugi::xml_node element : node.children()) {
         if (element.type() != pugi::node_element) continue;
         TowerPlaseDef place;
-        place.position = {element.attribute("x").as_float(0) * scale,
-                          element.attribute("y").as_float(0) * scale};
+        place.position = {xmlFloat(element.attribute("x"), 0) * scale,
+                          xmlFloat(element.attribute("y"), 0) * scale};
         place.active = strTo<bool>(element.attribute("active").as_string("no"));
         place.towerAngles = element.attribute("towerangles").as_string("");
         places.push_back(std::move(place));

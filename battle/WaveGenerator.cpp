@@ -1,9 +1,11 @@
 #include "battle/WaveGenerator.h"
 
+#include <algorithm>
 #include <string_view>
 
 #include "app/core/conversions.h"
 #include "app/services/UserData.h"
+#include "battle/xml_numbers.h"
 
 namespace {
 
@@ -25,24 +27,20 @@ WaveInfo readWave(pugi::xml_node node, float defaultDelay, int index) {
     WaveInfo wave;
     wave.index = index;
     wave.type = layerOf(node.attribute("routetype").as_string());
-    wave.delay = node.attribute("delayonewave").as_float(0);
+    wave.delay = xmlFloat(node.attribute("delayonewave"), 0);
     if (wave.delay == 0) wave.delay = defaultDelay;
     std::string defaultName = node.attribute("defaultname").as_string();
-    float defaultRate = node.attribute("defaulthealthrate").as_float(0);
-    float defaultScore = node.attribute("defaultscore").as_float(0);
-    float defaultCreepDelay = node.attribute("defaultdelay").as_float(0);
+    float defaultRate = xmlFloat(node.attribute("defaulthealthrate"), 0);
+    float defaultScore = xmlFloat(node.attribute("defaultscore"), 0);
+    float defaultCreepDelay = xmlFloat(node.attribute("defaultdelay"), 0);
     int defaultLane = laneOf(node.attribute("defaultroutesubtype").as_string());
     unsigned defaultRoute = unsigned(node.attribute("defaultrouteindex").as_int(0));
     auto add = [&](const std::string& name, float delay, unsigned score, int lane, unsigned route,
                    float rate) {
-        wave.names.push_back(name);
-        wave.delays.push_back(delay);
-        wave.scores.push_back(score);
-        wave.lanes.push_back(lane);
-        wave.routeIndices.push_back(route);
-        wave.healthRates.push_back(rate);
+        wave.creeps.push_back({name, delay, score, lane, route, rate});
     };
     if (int count = node.attribute("count").as_int(0); count != 0) {
+        wave.creeps.reserve(std::size_t(std::max(count, 0)));
         for (int i = 0; i < count; ++i)
             add(defaultName, defaultCreepDelay, unsigned(defaultScore), defaultLane, defaultRoute,
                 defaultRate);
@@ -60,11 +58,11 @@ WaveInfo readWave(pugi::xml_node node, float defaultDelay, int index) {
             if (key == "name")
                 name = attribute.value();
             else if (key == "healthrate")
-                rate = attribute.as_float(0);
+                rate = xmlFloat(attribute, 0);
             else if (key == "score")
                 score = float(attribute.as_int(0));
             else if (key == "delay")
-                delay = attribute.as_float(0);
+                delay = xmlFloat(attribute, 0);
             else if (key == "routesubtype")
                 lane = laneOf(attribute.value());
             else if (key == "routeindex")
@@ -81,17 +79,18 @@ WaveInfo readWave(pugi::xml_node node, float defaultDelay, int index) {
 
 void WaveGenerator::load(pugi::xml_node node, bool endless) {
     endless_ = endless;
-    unitsRate_ = node.attribute("rate").as_float(1) *
+    unitsRate_ = xmlFloat(node.attribute("rate"), 1) *
                  strTo<float>(UserData::shared().get_string("difficult_rate", "1"));
-    unitsRateInc_ = 1 + node.attribute("rateinc").as_float(0);
-    waveStretch_ = node.attribute("infinitymodewavestrech").as_float(waveStretch_);
-    float defaultDelay = node.attribute("defaultdelayonewave").as_float(0);
+    unitsRateInc_ = 1 + xmlFloat(node.attribute("rateinc"), 0);
+    waveStretch_ = xmlFloat(node.attribute("infinitymodewavestrech"), waveStretch_);
+    float defaultDelay = xmlFloat(node.attribute("defaultdelayonewave"), 0);
     int index = 0;
     for (pugi::xml_node wave : node.children("wave")) {
         waves_.push_back(readWave(wave, defaultDelay, index));
         ++index;
     }
-    template_ = waves_;
+    // Only endless play repeats the list.
+    if (endless_) template_ = waves_;
 }
 
 void WaveGenerator::start() {
@@ -130,7 +129,7 @@ void WaveGenerator::update(float dt) {
         if (waves_.empty()) return;
         hasCurrent_ = true;
         onStartWave(waves_.front());
-        creepTimer_ = lastDelay_ = waves_.front().delays.empty() ? 0.f : waves_.front().delays.front();
+        creepTimer_ = lastDelay_ = waves_.front().empty() ? 0.f : waves_.front().front().delay;
         return;
     }
     WaveInfo& current = waves_.front();
@@ -143,24 +142,16 @@ void WaveGenerator::update(float dt) {
     creepTimer_ -= dt;
     if (creepTimer_ > 0) return;
     generateCreep();
-    if (!current.delays.empty()) lastDelay_ = current.delays.front();
+    if (!current.empty()) lastDelay_ = current.front().delay;
     creepTimer_ = lastDelay_;
 }
 
 void WaveGenerator::generateCreep() {
     WaveInfo& wave = waves_.front();
-    std::string name = wave.names.front();
-    int lane = wave.lanes.front();
-    unsigned route = wave.routeIndices.front();
-    unsigned score = wave.scores.front();
-    float rate = wave.healthRates.front();
-    wave.names.pop_front();
-    wave.delays.pop_front();
-    wave.scores.pop_front();
-    wave.lanes.pop_front();
-    wave.routeIndices.pop_front();
-    wave.healthRates.pop_front();
-    board_.createWaveCreep(name, lane, route, score, unitsRate_ * rate);
+    WaveInfo::Creep creep = wave.front();
+    ++wave.next;
+    board_.createWaveCreep(creep.name, creep.lane, creep.routeIndex, creep.score,
+                           unitsRate_ * creep.healthRate);
 }
 
 void WaveGenerator::onStartWave(const WaveInfo& wave) {
@@ -184,6 +175,6 @@ void WaveGenerator::onFinishWave() {
 std::map<std::string, int> WaveGenerator::getCreepsRemained() const {
     std::map<std::string, int> remained;
     for (const WaveInfo& wave : waves_)
-        for (const std::string& name : wave.names) ++remained[name];
+        for (std::size_t i = wave.next; i < wave.creeps.size(); ++i) ++remained[wave.creeps[i].name];
     return remained;
 }

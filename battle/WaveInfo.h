@@ -1,17 +1,23 @@
 #pragma once
 
-#include <deque>
 #include <string>
+#include <vector>
 
-// One wave: per creep, in spawn order (front first), its unit kind, the wait before it, its gold value, its
-// lane (0 main, 1 left, 2 right, -1 random), its route position on the board and its health rate.
+// One wave: its creeps in spawn order, each with its unit kind, the wait before it, its gold
+// value, its lane (0 main, 1 left, 2 right, -1 random), its route position on the board and its
+// health rate. Spawned creeps are passed over, not erased, so a wave is one block of memory.
 struct WaveInfo {
-    std::deque<std::string> names;
-    std::deque<float> delays;
-    std::deque<unsigned> scores;
-    std::deque<int> lanes;
-    std::deque<unsigned> routeIndices;
-    std::deque<float> healthRates;
+    struct Creep {
+        std::string name;
+        float delay = 0;
+        unsigned score = 0;
+        int lane = -1;
+        unsigned routeIndex = 0;
+        float healthRate = 0;
+    };
+    std::vector<Creep> creeps;
+    // The next creep to spawn.
+    std::size_t next = 0;
     // Unit layer of the wave's routes.
     int type = 7;
     // Position of the wave in the level.
@@ -19,6 +25,8 @@ struct WaveInfo {
     // Seconds before the wave.
     float delay = 0;
 
-    bool empty() const { return names.empty(); }
-    std::size_t size() const { return names.size(); }
+    bool empty() const { return next >= creeps.size(); }
+    // Creeps still to spawn.
+    std::size_t size() const { return empty() ? 0 : creeps.size() - next; }
+    const Creep& front() const { return creeps[next]; }
 };

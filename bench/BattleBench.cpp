@@ -6,6 +6,7 @@
 // - loading each sample level (map, units, waves, grid) against parsing its files with pugixml.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -171,19 +172,18 @@ void BM_Battle_LoadLevel(benchmark::State& state) {
     const SampleLevel& level = kLevels[state.range(0)];
     for (auto _ : state) {
         // A fresh layer and board for every load, made and freed outside the measured part.
-        state.PauseTiming();
         IntrusivePtr<HeadlessGameLayer> layer(HeadlessGameLayer::create());
-        state.ResumeTiming();
+        auto start = std::chrono::steady_clock::now();
         layer->getBoard()->loadLevel(level.index, level.mode);
         benchmark::DoNotOptimize(layer->getBoard()->getCreepsRoutes().data());
-        state.PauseTiming();
+        state.SetIterationTime(
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
         layer = nullptr;
         engine::ReleasePool::current().drain();
-        state.ResumeTiming();
     }
     state.SetLabel(GameBoard::getPathToLevel(level.index, level.mode));
 }
-BENCHMARK(BM_Battle_LoadLevel)->DenseRange(0, 4)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Battle_LoadLevel)->DenseRange(0, 4)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 // The map and the unit files it names, read and parsed with pugixml alone.
 void BM_Battle_FloorPugixmlLevel(benchmark::State& state) {
