@@ -97,12 +97,13 @@ LevelRun::Result LevelRun::run(const Options& options) {
 
     std::size_t nextStep = 0;
     unsigned lastWave = 0;
+    int peakAlive = 0;
     auto totals = [&](int wave) {
         ScoreCounter& money = ScoreCounter::shared();
         return WaveTotals{wave,
                           money.getMoney(ScoreCounter::kGold),
                           money.getMoney(ScoreCounter::kHealth),
-                          creepsOn(board),
+                          peakAlive,
                           board.getCreepsKilled(),
                           board.getFinishLevelParams().goldSpent};
     };
@@ -136,10 +137,12 @@ LevelRun::Result LevelRun::run(const Options& options) {
         result.simulatedSeconds += options.step;
         unsigned wave = board.getWaveGenerator().getWaveIndex();
         if (wave != lastWave) {
+            if (lastWave > 0) result.waves.push_back(totals(int(lastWave)));
             lastWave = wave;
+            peakAlive = 0;
             if (options.maxWaves > 0 && int(wave) > options.maxWaves) break;
-            result.waves.push_back(totals(int(wave)));
         }
+        peakAlive = std::max(peakAlive, creepsOn(board));
     }
     result.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     result.finished = board.isFinished();
@@ -150,7 +153,8 @@ LevelRun::Result LevelRun::run(const Options& options) {
         result.finish.score = int(board.getScore());
         result.finish.stars = 0;
     }
-    result.waves.push_back(totals(int(lastWave)));
+    if (lastWave > 0 && (options.maxWaves == 0 || int(lastWave) <= options.maxWaves))
+        result.waves.push_back(totals(int(lastWave)));
     layer->unscheduleUpdate();
     director.reset();
     engine::ReleasePool::current().drain();

@@ -28,7 +28,8 @@ public:
         // Simulated seconds after which a run that has not finished stops.
         float timeLimit = 3600;
     };
-    // The board when a wave starts (and once more at the end).
+    // One wave, taken when the next starts or the run ends: gold and health then, and the most
+    // creeps on the board at once while it ran.
     struct WaveTotals {
         int wave = 0;
         int gold = 0;

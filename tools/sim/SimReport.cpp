@@ -30,12 +30,9 @@ std::string SimReport::text() const {
         finish.healthLeft, finish.startHealth, finish.goldSpent, finish.wavesPassed, finish.creepsKilled,
         finish.score);
     std::string out = line;
-    out += "wave  gold  health  alive  killed  spent\n";
-    for (std::size_t i = 0; i < result_.waves.size(); ++i) {
-        const LevelRun::WaveTotals& wave = result_.waves[i];
-        bool end = i + 1 == result_.waves.size();
-        std::snprintf(line, sizeof line, "%4s %5d %7d %6d %7d %6d\n",
-                      end ? "end" : std::to_string(wave.wave).c_str(), wave.gold, wave.health,
+    out += "wave  gold  health  most alive  killed  spent\n";
+    for (const LevelRun::WaveTotals& wave : result_.waves) {
+        std::snprintf(line, sizeof line, "%4d %5d %7d %11d %7d %6d\n", wave.wave, wave.gold, wave.health,
                       wave.creepsAlive, wave.creepsKilled, wave.goldSpent);
         out += line;
     }
@@ -65,7 +62,7 @@ std::string SimReport::json() const {
         wave.AddMember("wave", totals.wave, a);
         wave.AddMember("gold", totals.gold, a);
         wave.AddMember("health", totals.health, a);
-        wave.AddMember("creeps_alive", totals.creepsAlive, a);
+        wave.AddMember("most_creeps_alive", totals.creepsAlive, a);
         wave.AddMember("creeps_killed", totals.creepsKilled, a);
         wave.AddMember("gold_spent", totals.goldSpent, a);
         waves.PushBack(wave, a);
@@ -81,9 +78,9 @@ std::string SimReport::json() const {
 std::string SimReport::svg() const {
     SvgPlot plot("Level " + std::to_string(options_.level) + " (" + toStr(options_.mode) + "), seed " +
                      std::to_string(options_.seed),
-                 "wave", "amount");
-    SvgPlot::Series gold{"gold", "#d4a017", {}}, health{"health left", "#c0392b", {}},
-        alive{"creeps alive", "#2e86c1", {}};
+                 "wave", "gold", "health left, creeps alive");
+    SvgPlot::Series gold{"gold", "#d4a017", {}, false}, health{"health left", "#c0392b", {}, true},
+        alive{"most creeps alive", "#2e86c1", {}, true};
     for (const LevelRun::WaveTotals& totals : result_.waves) {
         gold.values.push_back(totals.gold);
         health.values.push_back(totals.health);

@@ -6,8 +6,8 @@
 
 namespace {
 
-constexpr double kWidth = 800, kHeight = 480;
-constexpr double kLeft = 70, kRight = 170, kTop = 40, kBottom = 60;
+constexpr double kWidth = 920, kHeight = 480;
+constexpr double kLeft = 70, kRight = 320, kTop = 40, kBottom = 60;
 
 std::string escape(const std::string& text) {
     std::string out;
@@ -51,17 +51,24 @@ double tickStep(double top) {
 
 std::string SvgPlot::svg() const {
     std::size_t points = 0;
-    double top = 1;
+    double tops[2] = {1, 1};
     for (const Series& series : series_) {
         points = std::max(points, series.values.size());
-        for (double value : series.values) top = std::max(top, value);
+        for (double value : series.values) tops[series.right] = std::max(tops[series.right], value);
     }
-    double step = tickStep(top);
-    top = std::ceil(top / step) * step;
+    double steps[2];
+    for (int axis = 0; axis < 2; ++axis) {
+        steps[axis] = tickStep(tops[axis]);
+        tops[axis] = std::ceil(tops[axis] / steps[axis]) * steps[axis];
+    }
+    double step = steps[0], top = tops[0];
     double plotWidth = kWidth - kLeft - kRight, plotHeight = kHeight - kTop - kBottom;
     double span = points > 1 ? double(points - 1) : 1;
     auto xOf = [&](std::size_t i) { return kLeft + plotWidth * double(i) / span; };
-    auto yOf = [&](double value) { return kTop + plotHeight * (1 - value / top); };
+    auto yOn = [&](bool right, double value) { return kTop + plotHeight * (1 - value / tops[right]); };
+    auto yOf = [&](double value) { return yOn(false, value); };
+    bool anyRight = false;
+    for (const Series& series : series_) anyRight = anyRight || series.right;
 
     std::string out = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + number(kWidth) + "\" height=\"" +
                       number(kHeight) + "\" font-family=\"sans-serif\" font-size=\"12\">\n";
@@ -80,6 +87,16 @@ std::string SvgPlot::svg() const {
         out += "<text x=\"" + number(kLeft - 6) + "\" y=\"" + number(y + 4) + "\" text-anchor=\"end\">" +
                std::to_string(long(value)) + "</text>\n";
     }
+    if (anyRight) {
+        double x = kLeft + plotWidth;
+        out += "<line x1=\"" + number(x) + "\" y1=\"" + number(kTop) + "\" x2=\"" + number(x) + "\" y2=\"" +
+               number(kTop + plotHeight) + "\" stroke=\"black\"/>\n";
+        for (double value = 0; value <= tops[1] + steps[1] / 2; value += steps[1])
+            out += "<text x=\"" + number(x + 6) + "\" y=\"" + number(yOn(true, value) + 4) + "\">" +
+                   std::to_string(long(value)) + "</text>\n";
+        out += "<text transform=\"translate(" + number(x + 48) + "," + number(kTop + plotHeight / 2) +
+               ") rotate(90)\" text-anchor=\"middle\">" + escape(rightLabel_) + "</text>\n";
+    }
     std::size_t every = std::max<std::size_t>(1, points / 12);
     for (std::size_t i = 0; i < points; i += every) {
         out += "<text x=\"" + number(xOf(i)) + "\" y=\"" + number(kTop + plotHeight + 18) +
@@ -95,17 +112,18 @@ std::string SvgPlot::svg() const {
         out +=
             "<polyline fill=\"none\" stroke-width=\"2\" stroke=\"" + escape(series.colour) + "\" points=\"";
         for (std::size_t i = 0; i < series.values.size(); ++i)
-            out += number(xOf(i)) + "," + number(yOf(series.values[i])) + " ";
+            out += number(xOf(i)) + "," + number(yOn(series.right, series.values[i])) + " ";
         out += "\"/>\n";
         for (std::size_t i = 0; i < series.values.size(); ++i)
             out += "<circle r=\"3\" fill=\"" + escape(series.colour) + "\" cx=\"" + number(xOf(i)) +
-                   "\" cy=\"" + number(yOf(series.values[i])) + "\"/>\n";
+                   "\" cy=\"" + number(yOn(series.right, series.values[i])) + "\"/>\n";
         double y = kTop + 10 + 22 * double(s);
-        double x = kWidth - kRight + 20;
+        double x = kWidth - kRight + 70;
         out += "<line x1=\"" + number(x) + "\" y1=\"" + number(y) + "\" x2=\"" + number(x + 24) + "\" y2=\"" +
                number(y) + "\" stroke-width=\"2\" stroke=\"" + escape(series.colour) + "\"/>\n";
-        out += "<text x=\"" + number(x + 30) + "\" y=\"" + number(y + 4) + "\">" + escape(series.label) +
-               "</text>\n";
+        std::string label = series.label + (series.right ? " (right)" : "");
+        out +=
+            "<text x=\"" + number(x + 30) + "\" y=\"" + number(y + 4) + "\">" + escape(label) + "</text>\n";
     }
     return out + "</svg>\n";
 }

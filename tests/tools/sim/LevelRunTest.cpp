@@ -71,17 +71,19 @@ TEST_F(LevelRunTest, ASurvivalRunStopsAtItsWaveLimitAndReportsAsJsonAndAChart) {
     LevelRun::Result result = LevelRun().run(options);
     ASSERT_TRUE(result.loaded);
     EXPECT_FALSE(result.finished);
-    ASSERT_EQ(result.waves.size(), 7u);
+    ASSERT_EQ(result.waves.size(), 6u);
     EXPECT_EQ(result.waves[5].wave, 6);
+    EXPECT_GT(result.waves[0].creepsAlive, 0);
     SimReport report(options, result);
     rapidjson::Document document;
     ASSERT_TRUE(parseJson(report.json(), document));
     EXPECT_STREQ(document["result"].GetString(), "stopped");
-    EXPECT_EQ(document["wave_totals"].Size(), 7u);
+    EXPECT_EQ(document["wave_totals"].Size(), 6u);
     EXPECT_GT(document["faster_than_real_time"].GetDouble(), 1.0);
     std::string svg = report.svg();
     EXPECT_EQ(svg.rfind("<svg", 0), 0u);
-    for (const char* label : {">gold<", ">health left<", ">creeps alive<", ">wave<", ">amount<"})
+    for (const char* label : {">gold<", ">health left (right)<", ">most creeps alive (right)<", ">wave<",
+                              ">health left, creeps alive<"})
         EXPECT_NE(svg.find(label), std::string::npos) << label;
     std::size_t lines = 0;
     for (std::size_t at = svg.find("<polyline"); at != std::string::npos; at = svg.find("<polyline", at + 1))
