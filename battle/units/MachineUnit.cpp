@@ -70,6 +70,12 @@ int MachineUnit::current_state_id() const {
     return current ? current->get_name() : -1;
 }
 
+bool MachineUnit::leavesDeath() const {
+    FiniteState::State* death = state(state_death);
+    FiniteState::Event* stopEvent = event(event_stop);
+    return death && stopEvent && death->process(*stopEvent) >= 0;
+}
+
 void MachineUnit::load_params(pugi::xml_node element) {
     pugi::xml_node readyfire = element.child("state_readyfire");
     readFloat(readyfire, "delay", readyfireDelay_);

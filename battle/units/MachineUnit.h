@@ -48,6 +48,8 @@ public:
     int current_state_id() const;
     bool isState(StateId id) const { return current_state_id() == id; }
     Unit* getTarget() const { return target_; }
+    // Whether the description leads out of death on "stop"; a unit that cannot is never removed.
+    bool leavesDeath() const;
 
     float getCockingDuration() const { return cockingDuration_; }
     void setCockingDuration(float seconds) { cockingDuration_ = seconds; }
@@ -79,6 +81,8 @@ protected:
     void inheritMachine(const MachineUnit& other);
     // Enters the current state again (or sleep before any start).
     void restart();
+    // Drops the target without an event, for a unit that let go of its targets.
+    void forgetTarget() { target_ = nullptr; }
 
     virtual void on_shoot(unsigned index) {}
     virtual void on_sleep() {}

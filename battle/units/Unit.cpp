@@ -454,6 +454,7 @@ void Unit::capture_targets(const Targets& targets) {
 
 void Unit::clear() {
     targets_.clear();
+    forgetTarget();
     currentDamager_ = nullptr;
     healthIndicator_ = nullptr;
     start(state_sleep);
@@ -461,6 +462,7 @@ void Unit::clear() {
 
 void Unit::releaseUnits() {
     targets_.clear();
+    forgetTarget();
     currentDamager_ = nullptr;
 }
 

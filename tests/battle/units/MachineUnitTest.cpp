@@ -89,6 +89,7 @@ TEST_F(BattleTest, AKindWithNoWayOutOfDeathStaysDying) {
                       "<machine_unit start_state=\"stop\"><params><state_death duration=\"0.1\"/></params>"
                       "<transitions><stop die=\"death\"/></transitions></machine_unit>"));
     Unit* creep = place("stuck", {0, 0});
+    EXPECT_FALSE(creep->leavesDeath());
     creep->setCurrentHealth(0);
     frames(60);
     EXPECT_TRUE(creep->isState(MachineUnit::state_death));

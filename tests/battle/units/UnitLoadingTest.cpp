@@ -185,9 +185,7 @@ TEST_F(UnitLoadingTest, SampleUnitsBuildAndLeaveTheirDeath) {
         ASSERT_TRUE(unit) << kind;
         EXPECT_EQ(unit->getType(), type) << kind;
         EXPECT_EQ(UnitInfo::shared().info(kind).type, type) << kind;
-        FiniteState::State* death = unit->state(MachineUnit::state_death);
-        FiniteState::Event* stop = unit->event(MachineUnit::event_stop);
-        EXPECT_GE(death->process(*stop), 0) << kind << " has no way out of death";
+        EXPECT_TRUE(unit->leavesDeath()) << kind;
         EXPECT_FALSE(unit->getMover().getAllowAngles().empty()) << kind;
         EXPECT_TRUE(unit->getChildByName("body")) << kind;
     }
