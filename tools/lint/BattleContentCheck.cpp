@@ -204,16 +204,18 @@ void BattleContentCheck::checkUnit(const std::string& path, pugi::xml_node root,
         std::string file = problem.file.empty() ? path : problem.file;
         problems.push_back({file, file == path ? lineOf(long(problem.offset)) : 0, problem.message, ""});
     });
-    bool built = bool(UnitFile::build(name));
+    IntrusivePtr<Unit> built = UnitFile::build(name);
+    bool builds = bool(built);
+    bool leaves = builds && built->leavesDeath();
+    built = nullptr;
     engine::ReleasePool::current().drain();
     LoaderProblems::setHandler(std::move(handler));
     findings.insert(findings.end(), problems.begin(), problems.end());
-    if (!built) {
+    if (!builds) {
         add(findings, path, line, "the unit \"" + name + "\" does not build as the board builds it");
         return;
     }
-    pugi::xml_node death = unit.child("machine_unit").child("transitions").child("death");
-    if (!death || !death.first_attribute())
+    if (!leaves)
         add(findings, path, line,
             "the unit's machine has no way out of its death state, so a dead unit never leaves the board");
 }
