@@ -40,6 +40,9 @@ LevelMap::Parameters LevelMap::loadLevelParams(pugi::xml_node node) {
 void LevelMap::loadRoute(std::vector<engine::Vec2>& points, pugi::xml_node node) {
     points.clear();
     float scale = designScale();
+    std::size_t count = 0;
+    for (pugi::xml_node point = node.first_child(); point; point = point.next_sibling()) ++count;
+    points.reserve(count);
     for (pugi::xml_node point : node.children()) {
         if (point.type() != pugi::node_element) continue;
         points.push_back(

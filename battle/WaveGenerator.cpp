@@ -1,6 +1,7 @@
 #include "battle/WaveGenerator.h"
 
 #include <algorithm>
+#include <cstring>
 #include <string_view>
 
 #include "app/core/conversions.h"
@@ -54,23 +55,24 @@ WaveInfo readWave(pugi::xml_node node, float defaultDelay, int index) {
         int lane = -1;
         unsigned route = 0;
         for (pugi::xml_attribute attribute : creep.attributes()) {
-            std::string_view key = attribute.name();
-            if (key == "name")
+            const char* key = attribute.name();
+            if (!std::strcmp(key, "name"))
                 name = attribute.value();
-            else if (key == "healthrate")
+            else if (!std::strcmp(key, "healthrate"))
                 rate = xmlFloat(attribute, 0);
-            else if (key == "score")
+            else if (!std::strcmp(key, "score"))
                 score = float(attribute.as_int(0));
-            else if (key == "delay")
+            else if (!std::strcmp(key, "delay"))
                 delay = xmlFloat(attribute, 0);
-            else if (key == "routesubtype")
+            else if (!std::strcmp(key, "routesubtype"))
                 lane = laneOf(attribute.value());
-            else if (key == "routeindex")
+            else if (!std::strcmp(key, "routeindex"))
                 route = unsigned(attribute.as_int(0));
         }
-        add(name.empty() ? defaultName : name, delay == 0 ? defaultCreepDelay : delay,
-            unsigned(score == 0 ? defaultScore : score), lane == -1 ? defaultLane : lane,
-            route == 0 ? defaultRoute : route, rate == 0 ? defaultRate : rate);
+        wave.creeps.push_back({name.empty() ? defaultName : std::move(name),
+                               delay == 0 ? defaultCreepDelay : delay,
+                               unsigned(score == 0 ? defaultScore : score), lane == -1 ? defaultLane : lane,
+                               route == 0 ? defaultRoute : route, rate == 0 ? defaultRate : rate});
     }
     return wave;
 }
