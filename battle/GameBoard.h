@@ -162,6 +162,12 @@ public:
     const FinishLevelParams& getFinishLevelParams() const { return finishParams_; }
     FinishObserver& observerFinish() { return finishObserver_; }
 
+    // --- Statistics: a record of "event", "tower", "level", "mode" (and "waveindex") to the host.
+    void event_towerBuild(const TowerPlaseDef& place, Unit* tower);
+    void event_towerUpgrade(Unit* tower);
+    void event_towerSell(Unit* tower);
+    void event_startwave(int index);
+
     // --- The level
     // Runs the level's event list of that name on the battle layer; false without one.
     bool runEvent(const std::string& name);

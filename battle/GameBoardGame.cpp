@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "app/core/Macros.h"
+#include "app/core/ParamCollection.h"
 #include "app/core/conversions.h"
 #include "app/core/logging.h"
 #include "app/core/split.h"
@@ -18,6 +19,7 @@
 #include "battle/units/UnitInfo.h"
 #include "battle/units/UnitNames.h"
 #include "cards/CardsController.h"
+#include "host/AdMob.h"
 
 namespace {
 
@@ -113,6 +115,7 @@ Unit* GameBoard::createTower(const std::string& name, const TowerPlaseDef& place
         playSound(kSoundGameTowerBuy);
     }
     online_onTowerWasCreated(tower.get(), place);
+    event_towerBuild(place, tower.get());
     if (gameLayer_) {
         gameLayer_->eraseTowerPlace(place.position);
         gameLayer_->onCreateUnit(tower.get());
@@ -148,6 +151,7 @@ void GameBoard::removeTower(Unit* tower, bool sell) {
             int refund = int(float(tower->getCost()) * rate);
             addLevelScore(refund);
             finishParams_.goldSpent -= refund;
+            event_towerSell(tower);
         }
         online_onTowerWasSelled(tower);
     }
@@ -267,6 +271,7 @@ void GameBoard::onStartWave(const WaveInfo& wave) {
     if (wave.index == 0) LevelParams::shared().onLevelStarted(currentLevelIndex_, getMode());
     if (gameLayer_) gameLayer_->onStartWave(wave);
     playSound("##sound_wavestart##");
+    event_startwave(int(waveGenerator_.getWaveIndex()));
     online_onWaveWasStarted();
 }
 
@@ -357,4 +362,36 @@ bool GameBoard::runEvent(const std::string& name) {
 
 bool GameBoard::isTowerPlace(const engine::Vec2& point) const {
     return gameLayer_ && gameLayer_->isTowerPlace(point);
+}
+
+// --- Statistics
+
+namespace {
+
+void sendRecord(const char* event, const std::string& tower, int level, GameMode mode, int waveIndex = -1) {
+    ParamCollection record;
+    record.set("event", event);
+    record.set("tower", tower);
+    record.set("level", std::to_string(level));
+    record.set("mode", toStr(mode));
+    if (waveIndex >= 0) record.set("waveindex", std::to_string(waveIndex));
+    AdMob::sendStatistics(event, record.string());
+}
+
+}  // namespace
+
+void GameBoard::event_towerBuild(const TowerPlaseDef&, Unit* tower) {
+    sendRecord("TurretAtPlace", tower->getName(), int(tower->getLevel()), getMode());
+}
+
+void GameBoard::event_towerUpgrade(Unit* tower) {
+    sendRecord("TurretUpgrade", tower->getName(), int(tower->getLevel()), getMode());
+}
+
+void GameBoard::event_towerSell(Unit* tower) {
+    sendRecord("TurretSell", tower->getName(), int(tower->getLevel()), getMode());
+}
+
+void GameBoard::event_startwave(int index) {
+    sendRecord("WaveStart", "", currentLevelIndex_, getMode(), index);
 }

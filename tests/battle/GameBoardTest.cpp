@@ -9,7 +9,9 @@
 #include "battle/units/UnitInfo.h"
 #include "cards/CardsController.h"
 #include "engine/core/Random.h"
+#include "host/HostBridge.h"
 #include "support/BattleFixture.h"
+#include "support/RecordingHostBridge.h"
 
 namespace {
 
@@ -308,6 +310,34 @@ TEST_F(GameBoardTest, AnAbilityOnTheMirrorBoardLeavesTheLocalGoldAndCountersAlon
     EXPECT_NE(board().createActiveSkillUnit("ability_fire_rain", {10, 10}, 5, 1), nullptr);
     EXPECT_EQ(money(ScoreCounter::kGold), 10);
     EXPECT_EQ(UserData::shared().achievementValue("uf"), counter + 1);
+}
+
+TEST_F(GameBoardTest, BuildingSellingAndWavesAreReportedToTheHost) {
+    auto bridge = std::make_unique<RecordingHostBridge>();
+    RecordingHostBridge* host = bridge.get();
+    host->provide("org/deckguard/game/GameActivity", "sendStatistic",
+                  "(Ljava/lang/String;Ljava/lang/String;)V");
+    HostBridge::install(std::move(bridge));
+    writeCreep("walker", 0);
+    writeMap(
+        R"(<normal startscore="500" healths="5" star1="1"/>)",
+        R"(<waves><wave defaulthealthrate="1" defaultroutesubtype="main"><c name="walker" delay="1"/></wave></waves>)");
+    layer->play(7, GameMode::normal);
+    IntrusivePtr<Unit> tower(board().createTower("tower_gunman", engine::Vec2(200, 360), true));
+    board().removeTower(tower.get(), true);
+    run(0.2f);
+    layer->tapWaveIcon();
+    run(0.1f);
+    std::vector<std::string> records;
+    for (const RecordingHostBridge::Call& call : host->calls)
+        if (call.method == "sendStatistic" && std::get<std::string>(call.arguments[0]) != "gem_spend")
+            records.push_back(std::get<std::string>(call.arguments[0]) + " " +
+                              std::get<std::string>(call.arguments[1]));
+    HostBridge::install(nullptr);
+    EXPECT_EQ(records, (std::vector<std::string>{
+                           "TurretAtPlace event:TurretAtPlace,level:1,mode:normal,tower:tower_gunman",
+                           "TurretSell event:TurretSell,level:1,mode:normal,tower:tower_gunman",
+                           "WaveStart event:WaveStart,level:7,mode:normal,tower,waveindex:1"}));
 }
 
 TEST_F(GameBoardTest, TheDefaultBonusItemsAreGrantedOnceAcrossARestart) {
