@@ -77,6 +77,8 @@ public:
         layer = HeadlessGameLayer::createInScene();
         engine::Director::instance().mainLoop(0);
         GameBoard& board = *layer->getBoard();
+        // Health the creeps never take: the game must not end, or the board stops updating units.
+        board.setStartHealth(1000000);
         for (int i = 0; i < kCreeps; ++i) {
             Unit* creep = board.createCreep("creep_basic", polyline(i), {});
             // They are hit all the time and must stay on the board.
@@ -102,6 +104,7 @@ void BM_Battle_BoardFrame(benchmark::State& state) {
     for (int i = 0; i < 30; ++i) board.update(kStep);
     std::uint64_t tests = GameBoard::distanceTestCount();
     for (auto _ : state) board.update(kStep);
+    if (board.isFinished()) state.SkipWithError("the game ended during the run");
     state.counters["distance_tests_per_frame"] =
         double(GameBoard::distanceTestCount() - tests) / double(state.iterations());
     state.counters["units"] = double(board.getUnits().size());
