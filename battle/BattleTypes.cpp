@@ -1,5 +1,6 @@
 #include "battle/BattleTypes.h"
 
+#include "battle/RewardScore.h"
 #include "battle/units/Unit.h"
 #include "framework/core/Factory.h"
 
@@ -9,4 +10,5 @@ void registerBattleTypes() {
     // Creeps get their own class with their fade effects; the name is theirs already.
     factory.book<Unit>("creep");
     Unit::bookProperties();
+    factory.book<RewardScore>("rewardscore");
 }

@@ -5,9 +5,11 @@
 
 #include "app/core/logging.h"
 #include "app/services/Config.h"
+#include "app/services/UserData.h"
 #include "battle/IGameLayer.h"
 #include "battle/routes/RouteGeometry.h"
 #include "battle/units/UnitFile.h"
+#include "engine/resources/FileUtils.h"
 
 namespace {
 
@@ -39,7 +41,9 @@ float raisedAngle(float degrees) {
 
 }  // namespace
 
-GameBoard::GameBoard() = default;
+GameBoard::GameBoard() {
+    grantDefaultBonusItems();
+}
 
 GameBoard::~GameBoard() {
     // Targets and damagers point both ways between units.
@@ -47,9 +51,48 @@ GameBoard::~GameBoard() {
         for (const IntrusivePtr<Unit>& unit : *list) unit->releaseUnits();
 }
 
+// Once per player: the bonus items a new player starts with. Saved at once, so an end of the
+// process before the next save cannot grant them again.
+void GameBoard::grantDefaultBonusItems() {
+    UserData& data = UserData::shared();
+    if (!data.get<bool>("bonusitemdefaultgetted", true)) return;
+    pugi::xml_document document;
+    std::string text = engine::FileUtils::shared().readText("ini/bonusitems.xml");
+    document.load_buffer(text.data(), text.size());
+    for (pugi::xml_node item : document.document_element().children()) {
+        if (item.type() != pugi::node_element) continue;
+        int index = item.attribute("default").as_int(0);
+        data.bonusitem_add(index, item.attribute("initcount").as_int(index));
+    }
+    data.write("bonusitemdefaultgetted", false);
+    data.save();
+}
+
+void GameBoard::startGame() {
+    waveGenerator_.start();
+    if (gameLayer_) gameLayer_->startGame();
+    startTime_ = double(UserData::getCurrentTime());
+    online_onGameStarted();
+}
+
+void GameBoard::clear() {
+    units_.clear();
+    pendingUnits_.clear();
+    dyingUnits_.clear();
+    creepsRoutes_.clear();
+    finishParams_.reserved = finishParams_.score = finishParams_.goldSpent = finishParams_.healthLeft =
+        finishParams_.startHealth = 0;
+    currentLevelIndex_ = -1;
+    wavesFinished_ = finished_ = waveFinished_ = false;
+    star1_ = star2_ = star3_ = 1;
+}
+
 void GameBoard::update(float dt) {
     resolveUnitsCollisitions(dt);
+    updateSkills(dt);
+    if (!finished_) waveGenerator_.update(dt);
     if (!finished_) refreshTargetsForTowers();
+    createPreloadedUnits(dt);
     // The copy holds every dying unit through its update, which may take it off the board.
     scratchDying_ = dyingUnits_;
     for (const IntrusivePtr<Unit>& unit : scratchDying_) unit->update(dt);
@@ -63,6 +106,37 @@ void GameBoard::update(float dt) {
         unlockUnits();
     }
     dispatchDeathUnits();
+    checkWaveFinished();
+    checkGameFinished();
+}
+
+void GameBoard::updateSkills(float dt) {
+    for (std::size_t i = 0; i < timedUnits_.size();) {
+        timedUnits_[i].second -= dt;
+        if (timedUnits_[i].second > 0) {
+            ++i;
+            continue;
+        }
+        IntrusivePtr<Unit> unit = timedUnits_[i].first;
+        timedUnits_.erase(timedUnits_.begin() + long(i));
+        removeFrom(units_, unit.get());
+        remove(unit.get());
+    }
+}
+
+void GameBoard::createPreloadedUnits(float dt) {
+    for (std::size_t i = 0; i < preloadedUnits_.size();) {
+        preloadedUnits_[i].first -= dt;
+        if (preloadedUnits_[i].first > 0) {
+            ++i;
+            continue;
+        }
+        IntrusivePtr<Unit> unit = preloadedUnits_[i].second;
+        preloadedUnits_.erase(preloadedUnits_.begin() + long(i));
+        unit->setGameBoard(this);
+        addUnit(unit.get());
+        unit->setLocalZOrder(unit->getLocalZOrder() + unit->getAdditionalZorder());
+    }
 }
 
 // --- The unit list
@@ -185,6 +259,11 @@ void GameBoard::preDeath(Unit* unit) {
     if (gameLayer_) gameLayer_->onDeathUnit(unit);
     for (const IntrusivePtr<Unit>& other : units_)
         if (other->getTarget() == unit) other->capture_target(nullptr);
+    for (std::size_t i = 0; i < timedUnits_.size(); ++i) {
+        if (timedUnits_[i].first.get() != unit) continue;
+        timedUnits_.erase(timedUnits_.begin() + long(i));
+        break;
+    }
     unit->capture_targets({});
     unit->stop();
     unit->die();
@@ -198,13 +277,21 @@ void GameBoard::death(Unit* unit) {
         if (gameLayer_) gameLayer_->removeUnitNode(unit);
         unit->removeFromParent();
         removeFrom(dyingUnits_, unit);
+        if (isLocalBoard()) UserData::shared().achievementCounter("ke", 1);
     }
-    if (unit->getType() == UnitType::tower) removeFrom(units_, unit);
+    if (unit->getType() == UnitType::tower) {
+        removeFrom(units_, unit);
+        removeTower(unit, false);
+    }
+    writeGameScore(int(score_));
 }
 
 void GameBoard::remove(Unit* unit) {
     IntrusivePtr<Unit> hold(unit);
-    if (unit->getLifeCost() > 0) subHealth(unit->getLifeCost());
+    if (unit->getLifeCost() > 0) {
+        playSound("##sound_gameplayerdamage##");
+        subHealth(unit->getLifeCost());
+    }
     if (gameLayer_) gameLayer_->removeUnitNode(unit);
     for (const IntrusivePtr<Unit>& other : units_)
         if (contains(other->getTargets(), unit)) other->capture_targets({});
@@ -344,6 +431,7 @@ bool GameBoard::checkTargetByDistance(const Unit* attacker, const engine::Vec2& 
 }
 
 bool GameBoard::checkRadiusByEllipse(const engine::Vec2& a, const engine::Vec2& b, float r) {
+    ++distanceTests_;
     float dx = a.x - b.x;
     float dy = std::fabs(a.y - b.y) * isometricValue();
     return dx * dx + dy * dy <= r * r;

@@ -1,21 +1,42 @@
 #pragma once
 
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include <pugixml.hpp>
+
 #include "app/core/IntrusivePtr.h"
+#include "app/core/ObServer.h"
+#include "battle/AStarGrid.h"
+#include "battle/FinishLevelParams.h"
+#include "battle/GameMode.h"
+#include "battle/TowerPlaseDef.h"
+#include "battle/WaveGenerator.h"
 #include "battle/routes/TripleRoute.h"
 #include "battle/units/Unit.h"
 #include "engine/core/Geometry.h"
 #include "engine/core/Ref.h"
+#include "framework/core/EventsList.h"
 
 class IGameLayer;
 
-// The battle without drawing: the living units, the routes and the rules between them. The battle
-// layer owns one board and updates it every frame.
-class GameBoard : public engine::Ref {
+// Played when a purchase is paid, and when the player's gold does not reach a hero's price.
+constexpr const char* kSoundGameTowerBuy = "##sound_tower_buy##";
+constexpr const char* kSoundGameTowerBuyCancel = "##sound_tower_buy_cancel##";
+
+// The battle without drawing: the living units, the routes, the waves, the player's gold and
+// health, and the rules that end the level and award stars. The battle layer owns one board,
+// calls its update every frame while the battle runs and forwards the player's actions to it.
+class GameBoard : public engine::Ref, public WaveGenerator::Board {
 public:
     using Units = std::vector<IntrusivePtr<Unit>>;
+    // Told when the game finishes: whether it earned a star.
+    using FinishObserver = ObServer<GameBoard, std::function<void(bool)>>;
 
     GameBoard();
     ~GameBoard() override;
@@ -23,7 +44,16 @@ public:
     void setLayer(IGameLayer* layer) { gameLayer_ = layer; }
     virtual IGameLayer* getGameLayer() const { return gameLayer_; }
 
-    // One frame: collisions, targets, dying units, every unit (list locked), dead units.
+    // --- Life cycle
+    // The map of a level: routes, tower places, events, preloaded units, grid, waves, parameters.
+    void loadLevel(int index, GameMode mode);
+    static std::string getPathToLevel(int index, GameMode mode);
+    void startGame();
+    void clear();
+    virtual void onLoadFinished();
+
+    // One frame: collisions, timed units, waves, targets, preloaded units, dying units, every unit
+    // (list locked), dead units, then the checks for the end of the wave and of the game.
     void update(float dt);
 
     // --- The unit list
@@ -38,6 +68,22 @@ public:
     const Units& getDyingUnits() const { return dyingUnits_; }
 
     // --- Creation (null on failure)
+    // The card's "cost" from gold (unless pay is false); null without the gold, the place or the
+    // unit file.
+    Unit* createTower(const std::string& name, const TowerPlaseDef& place, bool pay);
+    // On the battle layer's selected place, or the place at point.
+    Unit* createTower(const std::string& name, bool pay);
+    Unit* createTower(const std::string& name, const engine::Vec2& point, bool pay);
+    IntrusivePtr<Unit> buildTower(const std::string& name, Unit* other);
+    // Takes a tower off the board, with its sale price refunded when sold; the place and the card
+    // come back. A tower already taken off is left alone.
+    void removeTower(Unit* tower, bool sell);
+    // An ability card's units at point; null when nothing was built or the board cannot pay.
+    Unit* createActiveSkillUnit(const std::string& name, const engine::Vec2& point, float lifetime,
+                                int count);
+    Unit* createBonusItem(const engine::Vec2& point, const std::string& name);
+    // The first tower within 10 of point.
+    Unit* getTowerInLocation(const engine::Vec2& point);
     // From "ini/units/" + name + ".xml"; a name that is not a plain unit name builds nothing.
     IntrusivePtr<Unit> buildCreep(const std::string& name);
     // Walks a lane of routes[index mod count]; null (logged once) on a board without routes.
@@ -64,6 +110,8 @@ public:
     static bool checkTargetByDistance(const Unit* attacker, const Unit* target);
     static bool checkTargetByDistance(const Unit* attacker, const engine::Vec2& point, float reach);
     static bool checkRadiusByEllipse(const engine::Vec2& a, const engine::Vec2& b, float r);
+    // How many distance tests have run in the process, for benchmarks to report.
+    static std::uint64_t distanceTestCount() { return distanceTests_; }
     static bool checkTargetBySector(const Unit* target, const Unit* attacker);
     static bool checkTargetByDirection(const Unit* attacker, const Unit* target);
     static bool checkAvailableTarget(Unit* target, Unit* attacker);
@@ -81,29 +129,115 @@ public:
     // distance found.
     TripleRoute getRoute(const engine::Vec2& point, float& distance) const;
 
+    // --- Money, health and score (the score counters' kinds 0, 2 and 7)
+    virtual void addLevelScore(int score);
+    virtual void subHealth(int health);
+    virtual void setStartScore(int score);
+    virtual void setStartHealth(int health);
+    virtual void writeGameScore(int score);
+    // The purchase check and charge of the board's own money: the local player's gold here; a
+    // board of the opponent pays from its own kind, or not at all.
+    virtual bool canPay(int cost) const;
+    virtual void pay(int cost, const std::string& reason);
+    // Whether purchases here play sounds and count the local player's achievements.
+    virtual bool isLocalBoard() const { return true; }
+
+    // --- Waves
+    WaveGenerator& getWaveGenerator() { return waveGenerator_; }
+    void resumeWaves() { waveGenerator_.resume(); }
+    void pauseWaves() {}
+    void createWaveCreep(const std::string& name, int lane, unsigned routeIndex, unsigned score,
+                         float healthRate) override;
+    void onPredelayWave(const WaveInfo& wave, float delay) override;
+    void onStartWave(const WaveInfo& wave) override;
+    void onFinishWave() override;
+    void onFinishWaves() override;
+
+    // --- The end
+    // True when the game has ended (now or before).
+    virtual bool checkGameFinished();
+    void finishGame();
+    virtual void onFinishGame(bool win);
+    virtual bool isGameStarted() const { return gameStarted_; }
+    const FinishLevelParams& getFinishLevelParams() const { return finishParams_; }
+    FinishObserver& observerFinish() { return finishObserver_; }
+
+    // --- Statistics: a record of "event", "tower", "level", "mode" (and "waveindex") to the host.
+    void event_towerBuild(const TowerPlaseDef& place, Unit* tower);
+    void event_towerUpgrade(Unit* tower);
+    void event_towerSell(Unit* tower);
+    void event_startwave(int index);
+
+    // --- The level
+    // Runs the level's event list of that name on the battle layer; false without one.
+    bool runEvent(const std::string& name);
+    bool isTowerPlace(const engine::Vec2& point) const;
+    engine::Size getAreaSize() const { return areaSize_; }
+    AStarGrid* getGrid() const { return grid_.get(); }
+    int getCurrentLevelIndex() const { return currentLevelIndex_; }
+    int getStar(int which) const { return which == 1 ? star1_ : which == 2 ? star2_ : star3_; }
+    const std::vector<std::pair<float, IntrusivePtr<Unit>>>& getPreloadedUnits() const {
+        return preloadedUnits_;
+    }
+    // Units taken off the board when their time runs out.
+    void addTimedUnit(Unit* unit, float seconds) { timedUnits_.emplace_back(unit, seconds); }
+
     // --- Hooks
-    virtual void addLevelScore(int score) {}
-    virtual void subHealth(int health) {}
     virtual bool updateUnitSkills(Unit* unit, float dt) { return false; }
     virtual void onDamage(Unit* attacker, Unit* target, float damage) {}
     virtual void onKill(Unit* killer, Unit* victim);
     virtual unsigned getScoreForUnit(Unit* unit);
     virtual bool isDeathUnit(Unit* unit);
     virtual void dispatchDeathUnits();
+    virtual void online_onGameStarted() {}
+    virtual void online_onGameFinished(bool win) {}
+    virtual void online_onWaveWasStarted() {}
     virtual void online_onCreepWasCreated(Unit* unit) {}
+    virtual void online_onTowerWasCreated(Unit* tower, const TowerPlaseDef& place) {}
+    virtual void online_onTowerWasUpgraded(Unit* tower) {}
+    virtual void online_onTowerWasSelled(Unit* tower) {}
+    virtual void online_onSkillWasUsed(Unit* unit, const engine::Vec2& point) {}
+    virtual void online_onBonusItemWasUsed(const std::string& name, const engine::Vec2& point) {}
 
     virtual const std::vector<TripleRoute>& getCreepsRoutes() const { return creepsRoutes_; }
     virtual void setCreepsRoutes(std::vector<TripleRoute> routes) { creepsRoutes_ = std::move(routes); }
     virtual int getGameMode() const { return gameMode_; }
     void setGameMode(int mode) { gameMode_ = mode; }
+    GameMode getMode() const { return GameMode(gameMode_); }
     int getCreepsKilled() const { return creepsKilled_; }
     unsigned getScore() const { return score_; }
     bool isFinished() const { return finished_; }
 
 private:
+    void loadLevelParams(pugi::xml_node node);
+    void loadEvents(pugi::xml_node node);
+    void loadUnits(pugi::xml_node node, const std::map<int, TripleRoute>& routes);
+    void updateSkills(float dt);
+    void createPreloadedUnits(float dt);
+    void checkWaveFinished();
+    void grantDefaultBonusItems();
+    void playSound(const char* sound) const;
     bool isDying(const Unit* unit) const;
     void removeFrom(Units& list, const Unit* unit);
 
+    FinishObserver finishObserver_;
+    WaveGenerator waveGenerator_{*this};
+    FinishLevelParams finishParams_;
+    int currentLevelIndex_ = -1;
+    bool gameStarted_ = false;
+    bool wavesFinished_ = false;
+    bool waveFinished_ = false;
+    int star1_ = 0, star2_ = 0, star3_ = 0;
+    bool useRobotAsHealth_ = true;
+    double startTime_ = 0;
+    engine::Size areaSize_;
+    IntrusivePtr<AStarGrid> grid_;
+    std::map<std::string, EventsList, std::less<>> events_;
+    std::vector<std::pair<float, IntrusivePtr<Unit>>> preloadedUnits_;
+    std::vector<std::pair<IntrusivePtr<Unit>, float>> timedUnits_;
+    // Ids of the towers removeTower has handled, so a second call gives nothing back twice.
+    std::set<int> removedTowers_;
+    inline static std::uint64_t distanceTests_ = 0;
     int lockCount_ = 0;
     Units pendingUnits_;
     Units units_;

@@ -1,3 +1,4 @@
+#include "game/BattleContentCheck.h"
 #include "game/ContentLinter.h"
 
 #include <algorithm>
@@ -407,7 +408,7 @@ void ContentLinter::checkMacrosAndFonts(const std::string& path, pugi::xml_node 
         long offset = long(element.offset_debug());
         for (pugi::xml_attribute attribute : element.attributes()) {
             for (const std::string& name : macroReferences(attribute.value())) {
-                if (!Macros::table().isExist(name)) {
+                if (!Macros::table().isExist(name) && !BattleContentCheck::isRunTimeMacro(name)) {
                     tell(offset, name,
                          "nothing defines the macro ##" + name + "##; it reads as " + inQuotes(name));
                     continue;
@@ -505,7 +506,10 @@ std::vector<LintFinding> ContentLinter::check(const std::string& path) {
     pugi::xml_node root = document.document_element();
     std::string_view kind = root.name();
     lastFailure_ = "its root element is <" + std::string(kind) + ">, not a scene description's <node>";
-    if (path.ends_with(".csb"))
+    if (BattleContentCheck::handles(path, root))
+        BattleContentCheck::check(
+            path, root, [&](long offset) { return lineOf(path, offset); }, findings);
+    else if (path.ends_with(".csb"))
         checkStudioFile(path, text, root, findings);
     else if (kind == "sounds")
         checkSounds(path, root, findings);

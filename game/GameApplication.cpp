@@ -15,6 +15,8 @@
 #include "app/services/Language.h"
 #include "app/services/MainThreadFunc.h"
 #include "app/services/UserData.h"
+#include "battle/LevelParams.h"
+#include "battle/ScoreCounter.h"
 #include "battle/BattleTypes.h"
 #include "engine/core/Clock.h"
 #include "engine/core/Log.h"
@@ -74,6 +76,9 @@ constexpr std::pair<std::string_view, std::string_view> kConfigDefaults[] = {
     {"normalRate", "1.2"},
     {"hardRate", "1.5"},
     {"chaosRate", "2"},
+    {"isometricValue", "1"},
+    {"start_crystals_count", "0"},
+    {"DesignScale", "1"},
 };
 
 constexpr engine::Size kWindowSize{1366, 768};
@@ -91,7 +96,9 @@ bool GameApplication::launch() {
     linkServices();
     configurePath();
     applyConfigurations();
-    // The fuel timer, the level table, achievements and the card upgrader are made here once they exist.
+    ScoreCounter::shared();
+    LevelParams::shared();
+    // The fuel timer, achievements and the card upgrader are made here once they exist.
     linkSoundToUserData();
     createWindow();
     setDesignResolution();

@@ -1,14 +1,17 @@
 #pragma once
 
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "app/core/IntrusivePtr.h"
+#include "app/services/UserData.h"
 #include "battle/BattleTypes.h"
 #include "battle/GameBoard.h"
 #include "battle/IGameLayer.h"
+#include "battle/ScoreCounter.h"
 #include "battle/units/Unit.h"
 #include "battle/units/UnitInfo.h"
 #include "engine/core/Random.h"
@@ -16,6 +19,46 @@
 #include "engine/runtime/Director.h"
 #include "engine/scene/Scene.h"
 #include "tests/support/FrameworkFixture.h"
+#include "tests/support/TempDir.h"
+#include "tests/support/UserDataFixture.h"
+
+// The player's saved data in a fresh folder of the test's own, read anew with the counters.
+class ScratchSaves {
+public:
+    ScratchSaves() {
+        engine::FileUtils::shared().setWritablePath(dir_.path());
+        UserData::shared().load();
+        ScoreCounter::shared().restart();
+    }
+    ~ScratchSaves() { engine::FileUtils::shared().setWritablePath(""); }
+    const std::string& path() const { return dir_.path(); }
+
+private:
+    testing_support::TempDir dir_;
+};
+
+// Content only from the test's own folder (usePack() puts the sample pack first), with scratch
+// saved data.
+class BattleDataTest : public FrameworkTest {
+protected:
+    void SetUp() override {
+        FrameworkTest::SetUp();
+        engine::FileUtils::shared().setSearchPaths({dir_.path()});
+        engine::FileUtils::shared().purgeCache();
+        saves_ = std::make_unique<ScratchSaves>();
+    }
+    void TearDown() override {
+        saves_.reset();
+        engine::FileUtils::shared().purgeCache();
+        FrameworkTest::TearDown();
+    }
+    void usePack() {
+        engine::FileUtils::shared().setSearchPaths({"", dir_.path()});
+        engine::FileUtils::shared().purgeCache();
+    }
+
+    std::unique_ptr<ScratchSaves> saves_;
+};
 
 // A layer that draws nothing: an "objects" node inside the running scene, and a record of the
 // shots it was asked to show.
@@ -34,6 +77,8 @@ class RecordingBoard : public GameBoard {
 public:
     void addLevelScore(int score) override { gold += score; }
     void subHealth(int amount) override { health -= amount; }
+    // No level is played, so the game never ends.
+    bool checkGameFinished() override { return false; }
     int gold = 0;
     int health = 20;
 };
@@ -59,6 +104,10 @@ protected:
 
     void SetUp() override {
         FrameworkTest::SetUp();
+        saves_ = std::make_unique<ScratchSaves>();
+        // Ranges are circles here whatever the content's configuration says.
+        isometric_ = std::make_unique<ScopedConfig>(
+            std::initializer_list<std::pair<std::string, std::string>>{{"isometricValue", "1"}});
         registerBattleTypes();
         GameBoard::resetIsometricValue();
         UnitInfo::shared().clear();
@@ -75,6 +124,9 @@ protected:
     void TearDown() override {
         driver_->unscheduleUpdate();
         board = nullptr;
+        isometric_.reset();
+        GameBoard::resetIsometricValue();
+        saves_.reset();
         FrameworkTest::TearDown();
     }
 
@@ -109,6 +161,8 @@ protected:
     IntrusivePtr<RecordingBoard> board;
 
 private:
+    std::unique_ptr<ScratchSaves> saves_;
+    std::unique_ptr<ScopedConfig> isometric_;
     IntrusivePtr<engine::Scene> scene_;
     IntrusivePtr<BoardDriver> driver_;
 };

@@ -2,23 +2,14 @@
 // wrong, one line per finding, as "file:line: message". Exit status 0 when nothing is wrong, 1 when
 // something is, 2 when the command line is wrong.
 #include <cstdio>
-#include <cstdlib>
-#include <filesystem>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "app/core/IntrusivePtr.h"
-#include "app/services/UserData.h"
 #include "engine/core/Log.h"
 #include "engine/core/ReleasePool.h"
-#include "engine/platform/HeadlessView.h"
-#include "engine/resources/ContentFolder.h"
-#include "engine/resources/FileUtils.h"
-#include "engine/runtime/Director.h"
 #include "game/ContentLinter.h"
-#include "game/GameApplication.h"
+#include "tools/lint/HeadlessLaunch.h"
 
 namespace {
 
@@ -37,23 +28,6 @@ too.
   --verbose        also show the game's own log lines
   --help           show this text
 )";
-
-// The game's writable folder for the check, so that the player's saved data is never touched.
-class ScratchFolder {
-public:
-    ScratchFolder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "deckguard-lint-XXXXXX").string();
-        if (char* made = mkdtemp(pattern.data())) path_ = made;
-    }
-    ~ScratchFolder() {
-        std::error_code error;
-        if (!path_.empty()) std::filesystem::remove_all(path_, error);
-    }
-    const std::string& path() const { return path_; }
-
-private:
-    std::string path_;
-};
 
 }  // namespace
 
@@ -80,30 +54,12 @@ int main(int argc, char** argv) {
             files.emplace_back(argument);
         }
     }
-    if (!resources.empty()) {
-        std::string error;
-        std::optional<std::string> folder = engine::ContentFolder::resolve(resources, error);
-        if (!folder) {
-            std::fprintf(stderr, "deckguard-lint: %s\n", error.c_str());
-            return 2;
-        }
-        engine::FileUtils::shared().setResourceRoot(*folder);
-    }
-
     // The findings say it better than the game's log, whose lines also come once per process only.
     if (!verbose) engine::Log::setSink([](std::string_view, std::string_view) {});
-    ScratchFolder scratch;
-    if (scratch.path().empty()) {
-        std::fprintf(stderr, "deckguard-lint: cannot make a scratch folder\n");
-        return 2;
-    }
-    engine::FileUtils::shared().setWritablePath(scratch.path());
-    UserData::shared().load();
-    engine::Director& director = engine::Director::instance();
-    director.setView(make_intrusive<engine::HeadlessView>(engine::Size{1366, 768}).get());
-    GameApplication application;
-    if (!application.launch()) {
-        std::fprintf(stderr, "deckguard-lint: the game's launch failed, so nothing can be checked\n");
+    HeadlessLaunch launch;
+    std::string error;
+    if (!launch.start(resources, error)) {
+        std::fprintf(stderr, "deckguard-lint: %s\n", error.c_str());
         return 2;
     }
     if (files.empty()) files = ContentLinter::contentFiles();
@@ -123,6 +79,5 @@ int main(int argc, char** argv) {
     std::printf("deckguard-lint: %d scene description%s checked, %d other file%s, %d problem%s\n",
                 descriptions, descriptions == 1 ? "" : "s", others, others == 1 ? "" : "s", problems,
                 problems == 1 ? "" : "s");
-    director.reset();
     return problems == 0 ? 0 : 1;
 }

@@ -1,0 +1,215 @@
+// The battle's two known costs, each beside a floor in the same run:
+// - a board frame with 1,000 creeps walking long polylines and 100 instant-hit towers choosing
+//   targets and shooting, against flat arrays that move the same creeps along the same polylines
+//   and test every tower against every creep by brute force. The board's own count of distance
+//   tests per frame is reported beside the floor's;
+// - loading each sample level (map, units, waves, grid) against parsing its files with pugixml.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <pugixml.hpp>
+
+#include "app/services/UserData.h"
+#include "battle/BattleTypes.h"
+#include "battle/GameBoard.h"
+#include "battle/HeadlessGameLayer.h"
+#include "engine/core/Random.h"
+#include "engine/core/ReleasePool.h"
+#include "engine/platform/HeadlessView.h"
+#include "engine/resources/FileUtils.h"
+#include "engine/runtime/Director.h"
+#include "framework/FrameworkTypes.h"
+
+namespace {
+
+constexpr int kCreeps = 1000;
+constexpr int kTowers = 100;
+constexpr float kStep = 1.f / 60;
+constexpr float kWidth = 1366, kHeight = 768;
+
+// The game's environment once for the process, its saved data in a scratch folder.
+void prepare() {
+    static bool ready = false;
+    if (ready) return;
+    ready = true;
+    static std::string scratch =
+        (std::filesystem::temp_directory_path() / "deckguard-bench-battle/").string();
+    engine::FileUtils::shared().setWritablePath(scratch);
+    UserData::shared().load();
+    engine::Director& director = engine::Director::instance();
+    director.setView(make_intrusive<engine::HeadlessView>(engine::Size{kWidth, kHeight}).get());
+    director.setDesignResolutionSize(kWidth, kHeight);
+    registerFrameworkTypes();
+    registerBattleTypes();
+}
+
+// Creep i walks back and forth across the map on its own rows: long enough never to arrive.
+RoutePoints polyline(int i) {
+    RoutePoints points;
+    float y = 40 + float((i * 37) % 680);
+    float x = float((i * 131) % int(kWidth));
+    points.push_back({x, y});
+    for (int leg = 0; leg < 60; ++leg) {
+        x = leg % 2 == 0 ? kWidth - 20 : 20;
+        y = 40 + std::fmod(y + 23, 680);
+        points.push_back({x, y});
+    }
+    return points;
+}
+
+engine::Vec2 towerPosition(int i) {
+    return {60 + float(i % 10) * 130, 60 + float(i / 10) * 70};
+}
+
+class Battle {
+public:
+    Battle() {
+        prepare();
+        srand48(1);
+        engine::Random::seed(1);
+        layer = HeadlessGameLayer::createInScene();
+        engine::Director::instance().mainLoop(0);
+        GameBoard& board = *layer->getBoard();
+        // Health the creeps never take: the game must not end, or the board stops updating units.
+        board.setStartHealth(1000000);
+        for (int i = 0; i < kCreeps; ++i) {
+            Unit* creep = board.createCreep("creep_basic", polyline(i), {});
+            // They are hit all the time and must stay on the board.
+            if (creep) creep->setRate(1e9f);
+        }
+        for (int i = 0; i < kTowers; ++i) {
+            IntrusivePtr<Unit> tower = board.buildTower("tower_gunman", nullptr);
+            tower->setPosition(towerPosition(i));
+            board.addUnit(tower.get());
+        }
+    }
+    ~Battle() {
+        layer = nullptr;
+        engine::Director::instance().reset();
+        engine::ReleasePool::current().drain();
+    }
+    IntrusivePtr<HeadlessGameLayer> layer;
+};
+
+void BM_Battle_BoardFrame(benchmark::State& state) {
+    Battle battle;
+    GameBoard& board = *battle.layer->getBoard();
+    for (int i = 0; i < 30; ++i) board.update(kStep);
+    std::uint64_t tests = GameBoard::distanceTestCount();
+    for (auto _ : state) board.update(kStep);
+    if (board.isFinished()) state.SkipWithError("the game ended during the run");
+    state.counters["distance_tests_per_frame"] =
+        double(GameBoard::distanceTestCount() - tests) / double(state.iterations());
+    state.counters["units"] = double(board.getUnits().size());
+}
+BENCHMARK(BM_Battle_BoardFrame)->Unit(benchmark::kMicrosecond);
+
+// The same creeps on the same polylines at the same pace, and every tower testing every creep.
+void BM_Battle_FloorFlatArrays(benchmark::State& state) {
+    struct Walker {
+        std::vector<engine::Vec2> points;
+        std::size_t next = 1;
+        engine::Vec2 at;
+    };
+    std::vector<Walker> walkers(kCreeps);
+    for (int i = 0; i < kCreeps; ++i) {
+        walkers[std::size_t(i)].points = polyline(i);
+        walkers[std::size_t(i)].at = walkers[std::size_t(i)].points.front();
+    }
+    std::vector<engine::Vec2> towers;
+    for (int i = 0; i < kTowers; ++i) towers.push_back(towerPosition(i));
+    const float velocity = 55, reach = 140 + 20 + 12, k = 1.5f;
+    std::vector<int> targets(kTowers, -1);
+    std::uint64_t tests = 0;
+    for (auto _ : state) {
+        for (Walker& walker : walkers) {
+            float step = velocity * kStep;
+            while (step > 0 && walker.next < walker.points.size()) {
+                engine::Vec2 delta = walker.points[walker.next] - walker.at;
+                float length = delta.length();
+                if (length <= step) {
+                    walker.at = walker.points[walker.next++];
+                    step -= length;
+                } else {
+                    walker.at = walker.at + delta * (step / length);
+                    step = 0;
+                }
+            }
+        }
+        for (int t = 0; t < kTowers; ++t) {
+            targets[std::size_t(t)] = -1;
+            for (int c = 0; c < kCreeps; ++c) {
+                ++tests;
+                float dx = towers[std::size_t(t)].x - walkers[std::size_t(c)].at.x;
+                float dy = std::fabs(towers[std::size_t(t)].y - walkers[std::size_t(c)].at.y) * k;
+                if (dx * dx + dy * dy <= reach * reach && targets[std::size_t(t)] < 0)
+                    targets[std::size_t(t)] = c;
+            }
+        }
+        benchmark::DoNotOptimize(targets.data());
+        benchmark::ClobberMemory();
+    }
+    state.counters["distance_tests_per_frame"] = double(tests) / double(state.iterations());
+}
+BENCHMARK(BM_Battle_FloorFlatArrays)->Unit(benchmark::kMicrosecond);
+
+struct SampleLevel {
+    int index;
+    GameMode mode;
+};
+constexpr SampleLevel kLevels[] = {{0, GameMode::normal},
+                                   {1, GameMode::normal},
+                                   {2, GameMode::normal},
+                                   {0, GameMode::hard},
+                                   {3, GameMode::survival}};
+
+void BM_Battle_LoadLevel(benchmark::State& state) {
+    prepare();
+    const SampleLevel& level = kLevels[state.range(0)];
+    for (auto _ : state) {
+        // A fresh layer and board for every load, made and freed outside the measured part.
+        IntrusivePtr<HeadlessGameLayer> layer(HeadlessGameLayer::create());
+        auto start = std::chrono::steady_clock::now();
+        layer->getBoard()->loadLevel(level.index, level.mode);
+        benchmark::DoNotOptimize(layer->getBoard()->getCreepsRoutes().data());
+        state.SetIterationTime(
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        layer = nullptr;
+        engine::ReleasePool::current().drain();
+    }
+    state.SetLabel(GameBoard::getPathToLevel(level.index, level.mode));
+}
+BENCHMARK(BM_Battle_LoadLevel)->DenseRange(0, 4)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+// The map and the unit files it names, read and parsed with pugixml alone.
+void BM_Battle_FloorPugixmlLevel(benchmark::State& state) {
+    prepare();
+    const SampleLevel& level = kLevels[state.range(0)];
+    std::string map = GameBoard::getPathToLevel(level.index, level.mode);
+    std::set<std::string> files{map};
+    {
+        pugi::xml_document document;
+        std::string text = engine::FileUtils::shared().readText(map);
+        document.load_buffer(text.data(), text.size());
+        for (pugi::xml_node unit : document.document_element().child("units").children())
+            files.insert("ini/units/" + std::string(unit.attribute("name").as_string()) + ".xml");
+    }
+    for (auto _ : state) {
+        for (const std::string& file : files) {
+            pugi::xml_document document;
+            std::string text = engine::FileUtils::shared().readText(file);
+            benchmark::DoNotOptimize(document.load_buffer(text.data(), text.size()));
+        }
+    }
+    state.SetLabel(map);
+}
+BENCHMARK(BM_Battle_FloorPugixmlLevel)->DenseRange(0, 4)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

@@ -1,0 +1,94 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include <rapidjson/document.h>
+
+#include "app/core/Macros.h"
+#include "app/core/json_text.h"
+#include "engine/core/Log.h"
+#include "engine/resources/SpriteFrameCache.h"
+#include "tools/lint/HeadlessLaunch.h"
+#include "tools/sim/LevelRun.h"
+#include "tools/sim/SimReport.h"
+
+namespace {
+
+// The launched game over the sample content, as the runner's command starts it.
+class LevelRunTest : public testing::Test {
+protected:
+    void SetUp() override {
+        previousSink_ = engine::Log::setSink([](std::string_view, std::string_view) {});
+        std::string error;
+        ASSERT_TRUE(launch_.start("", error)) << error;
+    }
+    void TearDown() override {
+        engine::Log::setSink(std::move(previousSink_));
+        engine::SpriteFrameCache::shared().removeAllSpriteFrames();
+        Macros::clear();
+    }
+    static std::string record(const LevelRun::Options& options) {
+        LevelRun::Result result = LevelRun().run(options);
+        std::string text = SimReport(options, result).text();
+        return text;
+    }
+
+    HeadlessLaunch launch_;
+    engine::Log::Sink previousSink_;
+};
+
+TEST_F(LevelRunTest, TheGreedyPlayerWinsTheFirstLevelTheSameWayForTheSameSeed) {
+    LevelRun::Options options;
+    std::string first = record(options);
+    EXPECT_EQ(first.rfind("level 1 normal: won", 0), 0u) << first;
+    EXPECT_EQ(record(options), first);
+    options.build = LevelRun::parseBuild("");
+    ASSERT_TRUE(options.build);
+    std::string bare = record(options);
+    EXPECT_EQ(bare.rfind("level 1 normal: lost, stars 0, health left 0", 0), 0u) << bare;
+}
+
+TEST_F(LevelRunTest, BuildScriptsNameKindsAndPlaces) {
+    auto steps = LevelRun::parseBuild("tower_gunman@0,tower_magic@12");
+    ASSERT_TRUE(steps);
+    ASSERT_EQ(steps->size(), 2u);
+    EXPECT_EQ((*steps)[1], std::make_pair(std::string("tower_magic"), 12));
+    for (const char* bad : {"tower_gunman", "@1", "tower_gunman@", "../x@1", "tower_gunman@-1", "a@1x"})
+        EXPECT_FALSE(LevelRun::parseBuild(bad)) << bad;
+    LevelRun::Options options;
+    options.build = LevelRun::parseBuild("tower_gunman@3,tower_gunman@99,tower_gunman@4");
+    LevelRun::Result result = LevelRun().run(options);
+    EXPECT_EQ(result.built, (std::vector<std::string>{"tower_gunman@3", "tower_gunman@4"}));
+    options.level = 99;
+    EXPECT_FALSE(LevelRun().run(options).loaded);
+}
+
+TEST_F(LevelRunTest, ASurvivalRunStopsAtItsWaveLimitAndReportsAsJsonAndAChart) {
+    LevelRun::Options options;
+    options.level = 4;
+    options.mode = GameMode::survival;
+    options.maxWaves = 6;
+    LevelRun::Result result = LevelRun().run(options);
+    ASSERT_TRUE(result.loaded);
+    EXPECT_FALSE(result.finished);
+    ASSERT_EQ(result.waves.size(), 6u);
+    EXPECT_EQ(result.waves[5].wave, 6);
+    EXPECT_GT(result.waves[0].creepsAlive, 0);
+    SimReport report(options, result);
+    rapidjson::Document document;
+    ASSERT_TRUE(parseJson(report.json(), document));
+    EXPECT_STREQ(document["result"].GetString(), "stopped");
+    EXPECT_EQ(document["wave_totals"].Size(), 6u);
+    EXPECT_GT(document["faster_than_real_time"].GetDouble(), 1.0);
+    std::string svg = report.svg();
+    EXPECT_EQ(svg.rfind("<svg", 0), 0u);
+    for (const char* label : {">gold<", ">health left (right)<", ">most creeps alive (right)<", ">wave<",
+                              ">health left, creeps alive<"})
+        EXPECT_NE(svg.find(label), std::string::npos) << label;
+    std::size_t lines = 0;
+    for (std::size_t at = svg.find("<polyline"); at != std::string::npos; at = svg.find("<polyline", at + 1))
+        ++lines;
+    EXPECT_EQ(lines, 3u);
+}
+
+}  // namespace

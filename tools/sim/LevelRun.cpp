@@ -1,0 +1,162 @@
+#include "tools/sim/LevelRun.h"
+
+#include <chrono>
+#include <cstdlib>
+#include <limits>
+
+#include "app/core/split.h"
+#include "battle/HeadlessGameLayer.h"
+#include "battle/ScoreCounter.h"
+#include "battle/routes/RouteGeometry.h"
+#include "battle/units/UnitInfo.h"
+#include "battle/units/UnitNames.h"
+#include "cards/CardsController.h"
+#include "engine/core/Random.h"
+#include "engine/core/ReleasePool.h"
+#include "engine/resources/FileUtils.h"
+#include "engine/runtime/Director.h"
+
+namespace {
+
+int creepsOn(GameBoard& board) {
+    int count = 0;
+    for (const IntrusivePtr<Unit>& unit : board.getUnits()) count += unit->getType() == UnitType::creep;
+    return count;
+}
+
+// The free place nearest to a route's main lane.
+const TowerPlaseDef* nearestFreePlace(HeadlessGameLayer& layer, GameBoard& board, TowerPlaseDef& out) {
+    std::vector<TowerPlaseDef> places = layer.getTowerPlaces();
+    float best = std::numeric_limits<float>::max();
+    bool found = false;
+    for (const TowerPlaseDef& place : places) {
+        if (!place.active) continue;
+        float distance = std::numeric_limits<float>::max();
+        for (const TripleRoute& route : board.getCreepsRoutes()) {
+            float d = 0;
+            checkPointOnRoute(place.position, route, std::numeric_limits<float>::max(), &d);
+            distance = std::min(distance, d);
+        }
+        if (distance < best) {
+            best = distance;
+            out = place;
+            found = true;
+        }
+    }
+    return found ? &out : nullptr;
+}
+
+// The tower card the gold pays for with the most damage for its cost; "" when none.
+std::string bestAffordableTower() {
+    int gold = ScoreCounter::shared().getMoney(ScoreCounter::kGold);
+    std::string best;
+    float bestValue = -1;
+    for (const auto& [name, card] : CardsController::shared().getCards(Card::tower)) {
+        int cost = card->getIntParameter("cost");
+        if (!card->available || cost > gold) continue;
+        float value = UnitInfo::shared().info(name).damage / float(std::max(cost, 1));
+        if (value > bestValue) {
+            best = name;
+            bestValue = value;
+        }
+    }
+    return best;
+}
+
+}  // namespace
+
+std::optional<std::vector<std::pair<std::string, int>>> LevelRun::parseBuild(const std::string& text) {
+    std::vector<std::pair<std::string, int>> steps;
+    std::vector<std::string> items;
+    split(items, text, ',');
+    for (const std::string& item : items) {
+        if (item.empty()) continue;
+        std::size_t at = item.find('@');
+        if (at == std::string::npos || at == 0 || at + 1 == item.size()) return std::nullopt;
+        std::string name = item.substr(0, at), index = item.substr(at + 1);
+        if (!isPlainUnitName(name) || index.find_first_not_of("0123456789") != std::string::npos)
+            return std::nullopt;
+        steps.emplace_back(name, std::atoi(index.c_str()));
+    }
+    return steps;
+}
+
+LevelRun::Result LevelRun::run(const Options& options) {
+    Result result;
+    srand48(options.seed);
+    engine::Random::seed(std::uint64_t(options.seed));
+    engine::Director& director = engine::Director::instance();
+    IntrusivePtr<HeadlessGameLayer> layer(HeadlessGameLayer::createInScene());
+    director.mainLoop(0);
+    GameBoard& board = *layer->getBoard();
+    int index = options.level - 1;
+    if (!engine::FileUtils::shared().exists(GameBoard::getPathToLevel(index, options.mode))) return result;
+    result.loaded = true;
+    layer->play(index, options.mode);
+    std::vector<TowerPlaseDef> original = layer->getTowerPlaces();
+
+    std::size_t nextStep = 0;
+    unsigned lastWave = 0;
+    int peakAlive = 0;
+    auto totals = [&](int wave) {
+        ScoreCounter& money = ScoreCounter::shared();
+        return WaveTotals{wave,
+                          money.getMoney(ScoreCounter::kGold),
+                          money.getMoney(ScoreCounter::kHealth),
+                          peakAlive,
+                          board.getCreepsKilled(),
+                          board.getFinishLevelParams().goldSpent};
+    };
+    auto started = std::chrono::steady_clock::now();
+    while (!board.isFinished() && result.simulatedSeconds < options.timeLimit) {
+        if (options.build) {
+            while (nextStep < options.build->size()) {
+                const auto& [name, place] = (*options.build)[nextStep];
+                if (place < 0 || std::size_t(place) >= original.size()) {
+                    ++nextStep;
+                    continue;
+                }
+                const Card* card = CardsController::shared().getCard(name);
+                if (card &&
+                    card->getIntParameter("cost") > ScoreCounter::shared().getMoney(ScoreCounter::kGold))
+                    break;
+                if (board.createTower(name, original[std::size_t(place)], true))
+                    result.built.push_back(name + "@" + std::to_string(place));
+                ++nextStep;
+            }
+        } else if (options.policy == "greedy") {
+            TowerPlaseDef place;
+            for (std::string name = bestAffordableTower(); !name.empty(); name = bestAffordableTower()) {
+                if (!nearestFreePlace(*layer, board, place) || !board.createTower(name, place, true)) break;
+                result.built.push_back(name);
+            }
+            if (creepsOn(board) == 0) layer->tapWaveIcon();
+        }
+        director.mainLoop(options.step);
+        ++result.frames;
+        result.simulatedSeconds += options.step;
+        unsigned wave = board.getWaveGenerator().getWaveIndex();
+        if (wave != lastWave) {
+            if (lastWave > 0) result.waves.push_back(totals(int(lastWave)));
+            lastWave = wave;
+            peakAlive = 0;
+            if (options.maxWaves > 0 && int(wave) > options.maxWaves) break;
+        }
+        peakAlive = std::max(peakAlive, creepsOn(board));
+    }
+    result.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    result.finished = board.isFinished();
+    result.finish = board.getFinishLevelParams();
+    if (!result.finished) {
+        result.finish.healthLeft = ScoreCounter::shared().getMoney(ScoreCounter::kHealth);
+        result.finish.creepsKilled = board.getCreepsKilled();
+        result.finish.score = int(board.getScore());
+        result.finish.stars = 0;
+    }
+    if (lastWave > 0 && (options.maxWaves == 0 || int(lastWave) <= options.maxWaves))
+        result.waves.push_back(totals(int(lastWave)));
+    layer->unscheduleUpdate();
+    director.reset();
+    engine::ReleasePool::current().drain();
+    return result;
+}
