@@ -13,8 +13,9 @@ public:
     // Filled with the loader's own table.
     static PropertyRegistry& shared();
 
-    // A name booked again takes the new identifier.
-    void book(std::string_view name, int id);
+    // A name booked again takes the new identifier. An identifier that another name holds is
+    // refused with a log line (and aborts a debug build): false.
+    bool book(std::string_view name, int id);
     // A name that is not booked is booked as 0.
     int idOf(const char* name);
     int idOf(std::string_view name);

@@ -262,41 +262,9 @@ engine::SpriteFrame* frameOf(engine::Sprite* sprite) {
     return sprite ? sprite->getSpriteFrame() : nullptr;
 }
 
-bool setFont(Node* node, std::string_view value) {
-    if (auto* label = dynamic_cast<engine::Label*>(node)) {
-        std::string font(value);
-        if (value.find(".fnt") != std::string_view::npos)
-            label->setBMFontFilePath(font);
-        else if (value.find(".ttf") != std::string_view::npos)
-            label->setTTFFontName(font);
-        else
-            label->setSystemFontName(font);
-        return true;
-    }
-    if (auto* item = dynamic_cast<IMenuItem*>(node)) {
-        item->setFont(std::string(value));
-        return true;
-    }
-    return false;
-}
-
-bool setText(Node* node, std::string_view raw, std::string_view value) {
-    auto* label = dynamic_cast<engine::Label*>(node);
-    auto* item = dynamic_cast<IMenuItem*>(node);
-    if (!label && !item) return false;
-    std::string shown = Macros::parse(translateText(value));
-    if (label) {
-        if (auto* holder = dynamic_cast<SourceStringHolder*>(node)) holder->setSourceString(std::string(raw));
-        label->setString(shown);
-    } else {
-        item->setText(shown);
-    }
-    return true;
-}
-
 // Ball images of a slider are set as a triple; the two not named keep what they show.
-bool setSliderBall(engine::Slider* slider, int slot, engine::SpriteFrame* frame) {
-    if (!frame) return true;
+void setSliderBall(engine::Slider* slider, int slot, engine::SpriteFrame* frame) {
+    if (!frame) return;
     engine::SpriteFrame* frames[3] = {frameOf(slider->getBallSprite()),
                                       frameOf(slider->getBallPressedSprite()),
                                       frameOf(slider->getBallDisabledSprite())};
@@ -304,41 +272,16 @@ bool setSliderBall(engine::Slider* slider, int slot, engine::SpriteFrame* frame)
     // The sprites that show the old frames go away inside the call; hold the frames over it.
     IntrusivePtr<engine::SpriteFrame> hold[3] = {frames[0], frames[1], frames[2]};
     slider->loadSlidBallTextures(frames[0], frames[1], frames[2]);
-    return true;
 }
 
-bool setImageSlot(Node* node, int id, std::string_view value) {
-    auto* item = dynamic_cast<engine::MenuItemSprite*>(node);
-    auto* slider = dynamic_cast<engine::Slider*>(node);
-    if (!item && !slider) return false;
+// The frame an image value names; a missing one is told to a content checker.
+IntrusivePtr<engine::SpriteFrame> imageFrame(std::string_view value) {
     IntrusivePtr<engine::SpriteFrame> frame = loadImageFrame(std::string(value));
     if (!frame) reportMissingImage(value);
-    if (slider) return setSliderBall(slider, id - xmlLoader::kImageN, frame.get());
-    engine::Sprite* image = spriteOf(frame.get());
-    if (!image) return true;
-    if (id == xmlLoader::kImageN)
-        item->setNormalImage(image);
-    else if (id == xmlLoader::kImageS)
-        item->setSelectedImage(image);
-    else
-        item->setDisabledImage(image);
-    return true;
+    return frame;
 }
 
-bool setCallback(Node* node, std::string_view value) {
-    auto* item = dynamic_cast<engine::MenuItem*>(node);
-    auto* slider = dynamic_cast<engine::Slider*>(node);
-    if (!item && !slider) return false;
-    NodeExt::Callback callback = resolveCallback(std::string(value));
-    if (!callback) return true;
-    if (item)
-        item->setCallback(std::move(callback));
-    else
-        slider->setCallback([callback = std::move(callback)](engine::Slider* sender) { callback(sender); });
-    return true;
-}
-
-bool setShader(Node* node, std::string_view value) {
+void setShader(Node* node, std::string_view value) {
     std::string name(value);
     engine::ShaderCache& cache = engine::ShaderCache::shared();
     engine::ShaderProgram* program = name == "grayscale" ? cache.find(engine::ShaderCache::kGrayscale)
@@ -347,18 +290,9 @@ bool setShader(Node* node, std::string_view value) {
     if (!program) {
         engine::Log::format("xmlLoader", "cannot create GL shader program by name or path: [%s]",
                             name.c_str());
-        return true;
+        return;
     }
     node->setShaderProgram(program);
-    return true;
-}
-
-template <class Kind, class Apply>
-bool onKind(Node* node, Apply apply) {
-    auto* kind = dynamic_cast<Kind*>(node);
-    if (!kind) return false;
-    apply(kind);
-    return true;
 }
 
 std::uint8_t toOpacity(int value) {
@@ -370,9 +304,11 @@ int truncateToInt(float value) {
     return whole >= INT_MAX ? INT_MAX : whole <= INT_MIN ? INT_MIN : int(whole);
 }
 
-// The property table: `raw` is the value as written, `value` with its macros expanded.
-bool applyTable(Node* node, int id, std::string_view raw, std::string_view value) {
-    using L = xmlLoader;
+// The property table, one function per node kind, each true when it took the property. `raw` is
+// the value as written, `value` with its macros expanded.
+using L = xmlLoader;
+
+bool applyToAnyNode(Node* node, int id, std::string_view value) {
     switch (id) {
         case L::kType:
             return true;
@@ -426,38 +362,6 @@ bool applyTable(Node* node, int id, std::string_view raw, std::string_view value
         case L::kName:
             node->setName(std::string(value));
             return true;
-        case L::kImage: {
-            auto* sprite = dynamic_cast<engine::Sprite*>(node);
-            auto* progress = sprite ? nullptr : dynamic_cast<engine::ProgressTimer*>(node);
-            auto* slider = sprite || progress ? nullptr : dynamic_cast<engine::Slider*>(node);
-            if (!sprite && !progress && !slider) return false;
-            IntrusivePtr<engine::SpriteFrame> frame = loadImageFrame(std::string(value));
-            if (!frame) {
-                reportMissingImage(value);
-                return true;
-            }
-            if (sprite)
-                sprite->setSpriteFrame(frame.get());
-            else if (progress)
-                progress->setSprite(spriteOf(frame.get()));
-            else
-                slider->loadBarTexture(frame.get());
-            return true;
-        }
-        case L::kBlending: {
-            engine::BlendFunc blend = strToBlendFunc(value);
-            if (onKind<engine::Sprite>(node, [&](engine::Sprite* s) { s->setBlendFunc(blend); })) return true;
-            return onKind<engine::ProgressTimer>(node, [&](engine::ProgressTimer* p) {
-                if (p->getSprite()) p->getSprite()->setBlendFunc(blend);
-            });
-        }
-        case L::kTextureParameter:
-            return onKind<engine::Sprite>(node, [&](engine::Sprite* s) {
-                if (value == "repeat") s->setTextureRepeat(true);
-            });
-        case L::kTextureRect:
-            return onKind<engine::Sprite>(node,
-                                          [&](engine::Sprite* s) { s->setTextureRect(strToRect(value)); });
         case L::kOpacity:
             node->setOpacity(toOpacity(strToInt(value)));
             return true;
@@ -470,119 +374,287 @@ bool applyTable(Node* node, int id, std::string_view raw, std::string_view value
             else if (LoaderProblems::active())
                 LoaderProblems::report("the action " + quoted(value) + " does not parse");
             return true;
+        case L::kShaderProgram:
+            setShader(node, value);
+            return true;
+        default:
+            return false;
+    }
+}
+
+bool applyToSprite(Node* node, int id, std::string_view value) {
+    auto* sprite = dynamic_cast<engine::Sprite*>(node);
+    if (!sprite) return false;
+    switch (id) {
+        case L::kImage:
+            if (IntrusivePtr<engine::SpriteFrame> frame = imageFrame(value))
+                sprite->setSpriteFrame(frame.get());
+            return true;
+        case L::kBlending:
+            sprite->setBlendFunc(strToBlendFunc(value));
+            return true;
+        case L::kTextureParameter:
+            if (value == "repeat") sprite->setTextureRepeat(true);
+            return true;
+        case L::kTextureRect:
+            sprite->setTextureRect(strToRect(value));
+            return true;
+        default:
+            return false;
+    }
+}
+
+bool applyToProgressBar(Node* node, int id, std::string_view value) {
+    auto* progress = dynamic_cast<engine::ProgressTimer*>(node);
+    if (!progress) return false;
+    switch (id) {
+        case L::kImage:
+            if (IntrusivePtr<engine::SpriteFrame> frame = imageFrame(value))
+                progress->setSprite(spriteOf(frame.get()));
+            return true;
+        case L::kBlending:
+            if (progress->getSprite()) progress->getSprite()->setBlendFunc(strToBlendFunc(value));
+            return true;
+        case L::kProgressType:
+            progress->setType(value == "radial" ? engine::ProgressTimer::Type::Radial
+                                                : engine::ProgressTimer::Type::Bar);
+            return true;
+        case L::kPercent:
+            progress->setPercentage(strToFloat(value));
+            return true;
+        case L::kMidpoint:
+            progress->setMidpoint(strToPoint(value));
+            return true;
+        case L::kBarChangeRate:
+            progress->setBarChangeRate(strToPoint(value));
+            return true;
+        default:
+            return false;
+    }
+}
+
+bool setFont(engine::Label* label, std::string_view value) {
+    std::string font(value);
+    if (value.find(".fnt") != std::string_view::npos)
+        label->setBMFontFilePath(font);
+    else if (value.find(".ttf") != std::string_view::npos)
+        label->setTTFFontName(font);
+    else
+        label->setSystemFontName(font);
+    return true;
+}
+
+engine::TextHAlign alignmentOf(std::string_view value) {
+    return value == "center"  ? engine::TextHAlign::Center
+           : value == "right" ? engine::TextHAlign::Right
+                              : engine::TextHAlign::Left;
+}
+
+bool applyToLabel(Node* node, int id, std::string_view raw, std::string_view value) {
+    auto* label = dynamic_cast<engine::Label*>(node);
+    if (!label) return false;
+    switch (id) {
+        case L::kText:
+            if (auto* holder = dynamic_cast<SourceStringHolder*>(node))
+                holder->setSourceString(std::string(raw));
+            label->setString(Macros::parse(translateText(value)));
+            return true;
+        case L::kFont:
+            return setFont(label, value);
+        case L::kFontTTF:
+            label->setTTFFontName(std::string(value));
+            return true;
+        case L::kFontSize:
+            label->setSystemFontSize(float(strToInt(value)));
+            return true;
+        case L::kTextWidth:
+            label->setWidth(strToFloat(value));
+            return true;
+        case L::kTextAlign:
+            label->setAlignment(alignmentOf(value));
+            return true;
+        case L::kEnableShadow: {
+            ParamCollection shadow(value);
+            label->enableShadow(strToColor4B(shadow.get("color", "000000FF")),
+                                strToSize(shadow.get("offset", "2x-2")),
+                                strToInt(shadow.get("blurradius", "0")));
+            return true;
+        }
+        case L::kDisableShadow:
+            label->disableShadow();
+            return true;
+        case L::kEnableOutline: {
+            ParamCollection outline(value);
+            label->enableOutline(strToColor4B(outline.get("color", "000000FF")),
+                                 strToInt(outline.get("width", "1")));
+            return true;
+        }
+        case L::kDisableOutline:
+            label->disableOutline();
+            return true;
+        case L::kEnableGlow:
+            label->enableGlow(strToColor4B(value));
+            return true;
+        case L::kDisableGlow:
+            label->disableGlow();
+            return true;
+        default:
+            return false;
+    }
+}
+
+bool setItemImage(Node* node, int id, std::string_view value) {
+    auto* item = dynamic_cast<engine::MenuItemSprite*>(node);
+    if (!item) return false;
+    engine::Sprite* image = spriteOf(imageFrame(value).get());
+    if (!image) return true;
+    if (id == L::kImageN)
+        item->setNormalImage(image);
+    else if (id == L::kImageS)
+        item->setSelectedImage(image);
+    else
+        item->setDisabledImage(image);
+    return true;
+}
+
+template <class Kind, class Apply>
+bool onKind(Node* node, Apply apply) {
+    auto* kind = dynamic_cast<Kind*>(node);
+    if (!kind) return false;
+    apply(kind);
+    return true;
+}
+
+// Menu items come in three interfaces: the engine's item, its image item, and the framework's text
+// and sound.
+bool applyToMenuItem(Node* node, int id, std::string_view value) {
+    switch (id) {
         case L::kImageN:
         case L::kImageS:
         case L::kImageD:
-            return setImageSlot(node, id, value);
+            return setItemImage(node, id, value);
         case L::kText:
-            return setText(node, raw, value);
+            return onKind<IMenuItem>(node,
+                                     [&](IMenuItem* i) { i->setText(Macros::parse(translateText(value))); });
         case L::kFont:
-            return setFont(node, value);
+            return onKind<IMenuItem>(node, [&](IMenuItem* i) { i->setFont(std::string(value)); });
         case L::kFontTTF:
-            if (onKind<engine::Label>(node, [&](engine::Label* l) { l->setTTFFontName(std::string(value)); }))
-                return true;
             return onKind<IMenuItem>(node, [&](IMenuItem* i) { i->setTtfFontName(std::string(value)); });
-        case L::kFontSize: {
-            int size = strToInt(value);
-            if (onKind<engine::Label>(node, [&](engine::Label* l) { l->setSystemFontSize(float(size)); }))
-                return true;
-            return onKind<IMenuItem>(node, [&](IMenuItem* i) { i->setSystemFontSize(size); });
-        }
-        case L::kTextWidth:
-            return onKind<engine::Label>(node, [&](engine::Label* l) { l->setWidth(strToFloat(value)); });
-        case L::kTextAlign:
-            return onKind<engine::Label>(node, [&](engine::Label* l) {
-                l->setAlignment(value == "center"  ? engine::TextHAlign::Center
-                                : value == "right" ? engine::TextHAlign::Right
-                                                   : engine::TextHAlign::Left);
-            });
-        case L::kEnableShadow:
-            return onKind<engine::Label>(node, [&](engine::Label* l) {
-                ParamCollection shadow(value);
-                l->enableShadow(strToColor4B(shadow.get("color", "000000FF")),
-                                strToSize(shadow.get("offset", "2x-2")),
-                                strToInt(shadow.get("blurradius", "0")));
-            });
-        case L::kDisableShadow:
-            return onKind<engine::Label>(node, [](engine::Label* l) { l->disableShadow(); });
-        case L::kEnableOutline:
-            return onKind<engine::Label>(node, [&](engine::Label* l) {
-                ParamCollection outline(value);
-                l->enableOutline(strToColor4B(outline.get("color", "000000FF")),
-                                 strToInt(outline.get("width", "1")));
-            });
-        case L::kDisableOutline:
-            return onKind<engine::Label>(node, [](engine::Label* l) { l->disableOutline(); });
-        case L::kEnableGlow:
-            return onKind<engine::Label>(node, [&](engine::Label* l) { l->enableGlow(strToColor4B(value)); });
-        case L::kDisableGlow:
-            return onKind<engine::Label>(node, [](engine::Label* l) { l->disableGlow(); });
+        case L::kFontSize:
+            return onKind<IMenuItem>(node, [&](IMenuItem* i) { i->setSystemFontSize(strToInt(value)); });
         case L::kCallback:
-            return setCallback(node, value);
+            return onKind<engine::MenuItem>(node, [&](engine::MenuItem* i) {
+                if (NodeExt::Callback callback = resolveCallback(std::string(value)))
+                    i->setCallback(std::move(callback));
+            });
         case L::kEnabled:
-            if (onKind<engine::MenuItem>(node, [&](engine::MenuItem* i) { i->setEnabled(strToBool(value)); }))
-                return true;
-            return onKind<engine::Slider>(node, [&](engine::Slider* s) { s->setEnabled(strToBool(value)); });
+            return onKind<engine::MenuItem>(node,
+                                            [&](engine::MenuItem* i) { i->setEnabled(strToBool(value)); });
         case L::kScaleEffect:
             return onKind<IMenuItem>(node, [&](IMenuItem* i) { i->setUseScaleEffect(strToBool(value)); });
         case L::kSound:
             return onKind<IMenuItem>(node, [&](IMenuItem* i) { i->setSound(std::string(value)); });
-        case L::kCols:
-            return onKind<IScrollMenu>(node, [&](IScrollMenu* m) { m->setAlignedColumns(strToInt(value)); });
-        case L::kAlignStartPos:
-            return onKind<IScrollMenu>(
-                node, [&](IScrollMenu* m) { m->setAlignedStartPosition(strToPoint(value)); });
-        case L::kGridSize:
-            return onKind<IScrollMenu>(node, [&](IScrollMenu* m) { m->setGridSize(strToSize(value)); });
-        case L::kScissorRect:
-            return onKind<IScrollMenu>(node, [&](IScrollMenu* m) { m->setScissorRect(strToRect(value)); });
-        case L::kScissorEnabled:
-            return onKind<IScrollMenu>(node, [&](IScrollMenu* m) { m->setScissorEnabled(strToBool(value)); });
-        case L::kScrollEnabled:
-            return onKind<IScrollMenu>(node, [&](IScrollMenu* m) { m->setScrollEnabled(strToBool(value)); });
-        case L::kAllowScrollByX:
-            return onKind<IScrollMenu>(node, [&](IScrollMenu* m) { m->setAllowScrollByX(strToBool(value)); });
-        case L::kAllowScrollByY:
-            return onKind<IScrollMenu>(node, [&](IScrollMenu* m) { m->setAllowScrollByY(strToBool(value)); });
-        case L::kMouseScrollEnabled:
-            return onKind<IScrollMenu>(node,
-                                       [&](IScrollMenu* m) { m->setMouseScrollEnabled(strToBool(value)); });
-        case L::kMouseScrollSpeed:
-            return onKind<IScrollMenu>(node,
-                                       [&](IScrollMenu* m) { m->setMouseScrollSpeed(strToFloat(value)); });
-        case L::kProgressType:
-            return onKind<engine::ProgressTimer>(node, [&](engine::ProgressTimer* p) {
-                p->setType(value == "radial" ? engine::ProgressTimer::Type::Radial
-                                             : engine::ProgressTimer::Type::Bar);
-            });
-        case L::kPercent:
-            if (onKind<engine::ProgressTimer>(
-                    node, [&](engine::ProgressTimer* p) { p->setPercentage(strToFloat(value)); }))
-                return true;
-            return onKind<engine::Slider>(
-                node, [&](engine::Slider* s) { s->setPercent(truncateToInt(strToFloat(value))); });
-        case L::kMidpoint:
-            return onKind<engine::ProgressTimer>(
-                node, [&](engine::ProgressTimer* p) { p->setMidpoint(strToPoint(value)); });
-        case L::kBarChangeRate:
-            return onKind<engine::ProgressTimer>(
-                node, [&](engine::ProgressTimer* p) { p->setBarChangeRate(strToPoint(value)); });
-        case L::kUseBlur:
-            return onKind<LayerBlur>(node, [&](LayerBlur* b) { b->setIsUseBlur(strToBool(value)); });
-        case L::kProgressImage:
-            return onKind<engine::Slider>(node, [&](engine::Slider* s) {
-                IntrusivePtr<engine::SpriteFrame> frame = loadImageFrame(std::string(value));
-                if (frame)
-                    s->loadProgressBarTexture(frame.get());
-                else
-                    reportMissingImage(value);
-            });
-        case L::kShaderProgram:
-            return setShader(node, value);
         default:
-            log_once("property with name[%d] not dispathed node by name[%s]", id, node->getName().c_str());
             return false;
     }
+}
+
+bool applyToSlider(Node* node, int id, std::string_view value) {
+    auto* slider = dynamic_cast<engine::Slider*>(node);
+    if (!slider) return false;
+    switch (id) {
+        case L::kImage:
+            if (IntrusivePtr<engine::SpriteFrame> frame = imageFrame(value))
+                slider->loadBarTexture(frame.get());
+            return true;
+        case L::kImageN:
+        case L::kImageS:
+        case L::kImageD:
+            setSliderBall(slider, id - L::kImageN, imageFrame(value).get());
+            return true;
+        case L::kCallback:
+            if (NodeExt::Callback callback = resolveCallback(std::string(value)))
+                slider->setCallback(
+                    [callback = std::move(callback)](engine::Slider* sender) { callback(sender); });
+            return true;
+        case L::kEnabled:
+            slider->setEnabled(strToBool(value));
+            return true;
+        case L::kPercent:
+            slider->setPercent(truncateToInt(strToFloat(value)));
+            return true;
+        case L::kProgressImage:
+            if (IntrusivePtr<engine::SpriteFrame> frame = imageFrame(value))
+                slider->loadProgressBarTexture(frame.get());
+            return true;
+        default:
+            return false;
+    }
+}
+
+bool applyToScrollMenu(Node* node, int id, std::string_view value) {
+    auto* menu = dynamic_cast<IScrollMenu*>(node);
+    if (!menu) return false;
+    switch (id) {
+        case L::kCols:
+            menu->setAlignedColumns(strToInt(value));
+            return true;
+        case L::kAlignStartPos:
+            menu->setAlignedStartPosition(strToPoint(value));
+            return true;
+        case L::kGridSize:
+            menu->setGridSize(strToSize(value));
+            return true;
+        case L::kScissorRect:
+            menu->setScissorRect(strToRect(value));
+            return true;
+        case L::kScissorEnabled:
+            menu->setScissorEnabled(strToBool(value));
+            return true;
+        case L::kScrollEnabled:
+            menu->setScrollEnabled(strToBool(value));
+            return true;
+        case L::kAllowScrollByX:
+            menu->setAllowScrollByX(strToBool(value));
+            return true;
+        case L::kAllowScrollByY:
+            menu->setAllowScrollByY(strToBool(value));
+            return true;
+        case L::kMouseScrollEnabled:
+            menu->setMouseScrollEnabled(strToBool(value));
+            return true;
+        case L::kMouseScrollSpeed:
+            menu->setMouseScrollSpeed(strToFloat(value));
+            return true;
+        default:
+            return false;
+    }
+}
+
+bool applyToBlurLayer(Node* node, int id, std::string_view value) {
+    auto* layer = dynamic_cast<LayerBlur*>(node);
+    if (!layer || id != L::kUseBlur) return false;
+    layer->setIsUseBlur(strToBool(value));
+    return true;
+}
+
+// The kinds a row names are tried in the table's order; the first that is the node's takes it.
+bool applyTable(Node* node, int id, std::string_view raw, std::string_view value) {
+    const PropertyRow* row = findPropertyRow(id);
+    if (!row) {
+        log_once("property with name[%d] not dispathed node by name[%s]", id, node->getName().c_str());
+        return false;
+    }
+    using namespace PropertyKind;
+    unsigned kinds = row->kinds;
+    if (kinds & Any) return applyToAnyNode(node, id, value);
+    return ((kinds & Sprite) && applyToSprite(node, id, value)) ||
+           ((kinds & ProgressBar) && applyToProgressBar(node, id, value)) ||
+           ((kinds & Label) && applyToLabel(node, id, raw, value)) ||
+           ((kinds & MenuItem) && applyToMenuItem(node, id, value)) ||
+           ((kinds & Slider) && applyToSlider(node, id, value)) ||
+           ((kinds & ScrollMenu) && applyToScrollMenu(node, id, value)) ||
+           ((kinds & BlurLayer) && applyToBlurLayer(node, id, value));
 }
 
 bool applyById(Node* node, NodeExt* ext, int id, std::string_view raw) {
@@ -844,8 +916,8 @@ bool xmlLoader::setProperty(Node* node, int id, std::string_view value) {
     return node && applyById(node, dynamic_cast<NodeExt*>(node), id, value);
 }
 
-void xmlLoader::bookProperty(std::string_view name, int id) {
-    PropertyRegistry::shared().book(name, id);
+bool xmlLoader::bookProperty(std::string_view name, int id) {
+    return PropertyRegistry::shared().book(name, id);
 }
 
 int xmlLoader::strToPropertyType(std::string_view name) {

@@ -337,6 +337,22 @@ TEST_F(XmlLoaderTest, PropertyRegistryBooksNamesAndIds) {
     EXPECT_EQ(ext->byId.size(), 4u) << "\"template\" is no property";
 }
 
+TEST_F(XmlLoaderTest, BookingAnIdentifierThatAnotherNameHoldsFailsLoudly) {
+    EXPECT_TRUE(xmlLoader::bookProperty("tutorial_step", 91));
+    EXPECT_TRUE(xmlLoader::bookProperty("tutorial_step", 91)) << "the same booking again is no clash";
+#ifdef NDEBUG
+    EXPECT_FALSE(xmlLoader::bookProperty("tower_range", 91));
+    EXPECT_EQ(
+        logged("the property identifier 91 is taken by \"tutorial_step\"; \"tower_range\" is not booked"), 1);
+    EXPECT_EQ(xmlLoader::strToPropertyType("tower_range"), 0) << "refused";
+    EXPECT_EQ(xmlLoader::propertyTypeToStr(91), "tutorial_step");
+    EXPECT_FALSE(xmlLoader::bookProperty("position", xmlLoader::kPos)) << "the loader's own are taken too";
+    EXPECT_EQ(xmlLoader::propertyTypeToStr(xmlLoader::kPos), "pos");
+#else
+    EXPECT_DEATH(xmlLoader::bookProperty("tower_range", 91), "");
+#endif
+}
+
 TEST_F(XmlLoaderTest, ParameterCollectionsComeFromNamesValuesAndTexts) {
     Macros::set("hp_base", "250");
     write("unit.xml", R"(<params><speed>10</speed><param name="hp" value="##hp_base##"/><speed>12</speed>
