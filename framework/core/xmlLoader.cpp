@@ -5,6 +5,7 @@
 #include <cmath>
 #include <deque>
 #include <typeinfo>
+#include <unordered_map>
 #include <vector>
 
 #include "app/core/IntrusivePtr.h"
@@ -26,6 +27,7 @@
 #include "framework/core/Factory.h"
 #include "framework/core/IMenuItem.h"
 #include "framework/core/IScrollMenu.h"
+#include "framework/core/LoadChain.h"
 #include "framework/core/LoaderProblems.h"
 #include "framework/core/NodeExt.h"
 #include "framework/core/PropertyRegistry.h"
@@ -731,9 +733,55 @@ void applyElement(Node* node, pugi::xml_node element, int depth, LoaderAttribute
     if (ext) xmlLoader::unbookDirectory(ext);
 }
 
+// The first child of each name under one parent, for the lookups of one child list: a list of many
+// named siblings would otherwise scan the parent's children for each. Small parents are scanned.
+class ChildNames {
+public:
+    explicit ChildNames(Node* parent) : parent_(parent) {}
+
+    Node* find(std::string_view name) {
+        if (parent_->getChildrenCount() < kIndexFrom) return parent_->getChildByName(name);
+        if (parent_->getChildrenCount() != indexed_) rebuild();
+        auto found = first_.find(name);
+        if (found == first_.end()) return nullptr;
+        Node* child = found->second;
+        if (child->getParent() == parent_ && child->getName() == name) return child;
+        indexed_ = kStale;  // renamed or moved by a property meanwhile
+        return parent_->getChildByName(name);
+    }
+    // After a child was added at the end, or an element applied to a found one.
+    void update(Node* child) {
+        if (indexed_ == kStale || parent_->getChildrenCount() != indexed_ + 1) {
+            indexed_ = kStale;
+            return;
+        }
+        first_.try_emplace(child->getName(), child);
+        ++indexed_;
+    }
+
+private:
+    static constexpr std::size_t kIndexFrom = 32;
+    static constexpr std::size_t kStale = std::size_t(-1);
+
+    void rebuild() {
+        first_.clear();
+        for (const auto& child : parent_->getChildren()) first_.try_emplace(child->getName(), child.get());
+        indexed_ = parent_->getChildrenCount();
+    }
+
+    struct Hash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view name) const { return std::hash<std::string_view>()(name); }
+    };
+    Node* parent_;
+    std::unordered_map<std::string, Node*, Hash, std::equal_to<>> first_;
+    std::size_t indexed_ = kStale;
+};
+
 // The child an element describes: found by path or name (a template applied to it), else built
 // from its template or its type.
-IntrusivePtr<Node> findOrBuild(Node* parent, pugi::xml_node element, int depth, LoaderAttributes& own) {
+IntrusivePtr<Node> findOrBuild(Node* parent, pugi::xml_node element, int depth, LoaderAttributes& own,
+                               ChildNames* names) {
     Expanded type(own.type.value());
     Expanded name(own.name.value());
     Expanded path(own.path.value());
@@ -745,7 +793,7 @@ IntrusivePtr<Node> findOrBuild(Node* parent, pugi::xml_node element, int depth, 
     if (!path.empty())
         node = getNodeByPath(parent, path.view());
     else if (!name.empty())
-        node = parent->getChildByName(name.view());
+        node = names ? names->find(name.view()) : parent->getChildByName(name.view());
 
     // The template is applied once, here; the element's own attributes follow it when it loads.
     if (!templatePath.empty()) {
@@ -755,7 +803,7 @@ IntrusivePtr<Node> findOrBuild(Node* parent, pugi::xml_node element, int depth, 
             node = xmlLoader::load_node(templatePath.view(), type.view(), depth);
         removeTemplate(element, own.templatePath);
     }
-    if (!node) node = Factory::shared().build<Node>(type.view());
+    if (!node && LoadChain::countNode(type.view())) node = Factory::shared().build<Node>(type.view());
     if (!node && templatePath.empty() && LoaderProblems::active())
         LoaderProblems::report(type.empty() ? "the child has no type, and no name or path finds one"
                                             : "no node type is registered as " + quoted(type.view()),
@@ -763,18 +811,8 @@ IntrusivePtr<Node> findOrBuild(Node* parent, pugi::xml_node element, int depth, 
     return node;
 }
 
-}  // namespace
-
-IntrusivePtr<Node> xmlLoader::load_node(std::string_view path, std::string_view type, int depth) {
-    Nesting files(fileNesting);
-    if (templateTooDeep(path, depth, files)) return nullptr;
-    Description description(path);
-    if (!description.root()) return nullptr;
-    LoaderProblems::File file(path);
-    return load_node(description.root(), type, depth);
-}
-
-IntrusivePtr<Node> xmlLoader::load_node(pugi::xml_node element, std::string_view type, int depth) {
+// A node built from an element of a description already counted in the load chain.
+IntrusivePtr<Node> buildNode(pugi::xml_node element, std::string_view type, int depth) {
     if (!element) return nullptr;
     LoaderAttributes own(element);
     defineMacros(element, own.macroses);
@@ -784,12 +822,12 @@ IntrusivePtr<Node> xmlLoader::load_node(pugi::xml_node element, std::string_view
     IntrusivePtr<Node> node;
     int loadDepth = depth;
     if (templatePath.empty()) {
-        node = Factory::shared().build<Node>(typeName);
+        if (LoadChain::countNode(typeName)) node = Factory::shared().build<Node>(typeName);
         if (!node && LoaderProblems::active())
             LoaderProblems::report("no node type is registered as " + quoted(typeName), element);
     } else {
         LoaderProblems::Element referring(element);
-        node = load_node(templatePath.view(), typeName, depth + 1);
+        node = xmlLoader::load_node(templatePath.view(), typeName, depth + 1);
         removeTemplate(element, own.templatePath);
         loadDepth = depth + 1;
     }
@@ -800,38 +838,68 @@ IntrusivePtr<Node> xmlLoader::load_node(pugi::xml_node element, std::string_view
     return node;
 }
 
-void xmlLoader::load(Node* node, std::string_view path, int depth) {
-    if (!node) return;
-    Nesting files(fileNesting);
-    if (templateTooDeep(path, depth, files)) return;
-    Description description(path);
-    if (!description.root()) return;
-    LoaderProblems::File file(path);
-    load(node, description.root(), depth);
-}
-
-void xmlLoader::load(Node* node, pugi::xml_node element, int depth) {
+void loadElement(Node* node, pugi::xml_node element, int depth) {
     if (!node || !element) return;
     LoaderAttributes own(element);
     applyElement(node, element, depth, own);
 }
 
+}  // namespace
+
+IntrusivePtr<Node> xmlLoader::load_node(std::string_view path, std::string_view type, int depth) {
+    LoadChain chain(path);
+    if (!chain.allowed()) return nullptr;
+    Nesting files(fileNesting);
+    if (templateTooDeep(path, depth, files)) return nullptr;
+    Description description(path);
+    if (!description.root()) return nullptr;
+    LoaderProblems::File file(path);
+    return buildNode(description.root(), type, depth);
+}
+
+IntrusivePtr<Node> xmlLoader::load_node(pugi::xml_node element, std::string_view type, int depth) {
+    LoadChain chain(element.name());
+    if (!chain.allowed()) return nullptr;
+    return buildNode(element, type, depth);
+}
+
+void xmlLoader::load(Node* node, std::string_view path, int depth) {
+    if (!node) return;
+    LoadChain chain(path);
+    if (!chain.allowed()) return;
+    Nesting files(fileNesting);
+    if (templateTooDeep(path, depth, files)) return;
+    Description description(path);
+    if (!description.root()) return;
+    LoaderProblems::File file(path);
+    loadElement(node, description.root(), depth);
+}
+
+void xmlLoader::load(Node* node, pugi::xml_node element, int depth) {
+    LoadChain chain(element.name());
+    if (chain.allowed()) loadElement(node, element, depth);
+}
+
 IntrusivePtr<Node> xmlLoader::getorbuild_node(Node* parent, pugi::xml_node element, int depth) {
     if (!parent || !element) return nullptr;
     LoaderAttributes own(element);
-    return findOrBuild(parent, element, depth, own);
+    return findOrBuild(parent, element, depth, own, nullptr);
 }
 
 void xmlLoader::load_children(Node* parent, pugi::xml_node element, int depth) {
     if (!parent) return;
     Nesting tree(treeNesting);
     if (treeTooDeep(element, tree)) return;
+    ChildNames names(parent);
     for (pugi::xml_node child : element.children("node")) {
         LoaderAttributes own(child);
-        IntrusivePtr<Node> node = findOrBuild(parent, child, depth, own);
+        IntrusivePtr<Node> node = findOrBuild(parent, child, depth, own, &names);
         if (!node) continue;
         applyElement(node.get(), child, depth, own);
-        if (!node->getParent()) parent->addChild(node.get(), node->getLocalZOrder());
+        if (!node->getParent()) {
+            parent->addChild(node.get(), node->getLocalZOrder());
+            names.update(node.get());
+        }
     }
 }
 
@@ -860,7 +928,7 @@ void xmlLoader::load_scrollmenu_items(Node* menu, pugi::xml_node element, int de
         Expanded name(child.attribute("name").value());
         IntrusivePtr<Node> item(name.empty() ? nullptr : scroll->getItemByName(name.str()));
         if (!item) item = scroll->push(imageN.str(), imageS.str(), imageD.str(), font.str(), text.str());
-        if (item) load(item.get(), child, depth);
+        if (item) loadElement(item.get(), child, depth);
     }
     scroll->align(scroll->getAlignedColumns());
 }

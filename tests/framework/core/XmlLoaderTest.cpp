@@ -386,3 +386,29 @@ TEST_F(XmlLoaderTest, DeeplyNestedChildrenAreCutWithoutExhaustingTheStack) {
     EXPECT_EQ(depth, xmlLoader::kMaxTreeDepth + 1);
     EXPECT_EQ(logged("children nest deeper than"), 1);
 }
+
+TEST_F(XmlLoaderTest, ManyNamedSiblingsAreFoundByTheirFirstNameHolder) {
+    std::string xml = R"(<node type="node"><children>)";
+    for (int i = 0; i < 300; ++i) xml += R"(<node type="node" name="n)" + std::to_string(i) + R"("/>)";
+    // Found again in the same list: the first of each name changes, none is added.
+    xml += R"(<node name="n7" tag="7"/><node name="n299" tag="299"/>)";
+    // A child renamed while the list loads is found by its new name only.
+    xml += R"(<node name="n10" tag="10" name2="x"/><node type="node" name="late"/><node name="late" tag="1"/>)";
+    xml += "</children></node>";
+    auto node = loadText("siblings.xml", xml);
+    ASSERT_TRUE(node);
+    EXPECT_EQ(node->getChildrenCount(), 301u);
+    EXPECT_EQ(node->getChildByName("n7")->getTag(), 7);
+    EXPECT_EQ(node->getChildByName("n299")->getTag(), 299);
+    EXPECT_EQ(node->getChildByName("late")->getTag(), 1);
+
+    // Loaded again onto the same node: every child is found, none duplicated.
+    xml = R"(<node><children>)";
+    for (int i = 0; i < 300; ++i) xml += R"(<node name="n)" + std::to_string(i) + R"(" z=")" + std::to_string(i) + R"("/>)";
+    write("again.xml", xml + "</children></node>");
+    node->getChildByName("n5")->setName("renamed");
+    xmlLoader::load(node.get(), "again.xml");
+    EXPECT_EQ(node->getChildrenCount(), 301u) << "n5 was renamed, so a fresh n5 is built";
+    EXPECT_EQ(node->getChildByName("n200")->getLocalZOrder(), 200);
+    EXPECT_EQ(node->getChildByName("renamed")->getLocalZOrder(), 0);
+}
