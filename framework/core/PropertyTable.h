@@ -72,7 +72,11 @@
     ROW(BarChangeRate, "barchangerate", 79, Point, ProgressBar)         \
     ROW(UseBlur, "useblur", 80, Bool, BlurLayer)                        \
     ROW(ProgressImage, "progressimage", 82, Image, Slider)              \
-    ROW(ShaderProgram, "shaderprogram", 83, Text, Any)
+    ROW(ShaderProgram, "shaderprogram", 83, Text, Any)                  \
+    ROW(DispatchBackButton, "dispatchbackbutton", 98, Bool, ByName)     \
+    ROW(ScaleIcons, "scale_icons", 99, Point, ByName)                   \
+    ROW(Clear, "clear", 100, None, ByName)                              \
+    ROW(Pair, "pair", 101, Text, ByName)
 
 // What a property's value is written as, so that content checks can read it the way its handler
 // will.

@@ -641,12 +641,10 @@ bool applyToBlurLayer(Node* node, int id, std::string_view value) {
 }
 
 // The kinds a row names are tried in the table's order; the first that is the node's takes it.
+// Properties that nodes take by name are left to them.
 bool applyTable(Node* node, int id, std::string_view raw, std::string_view value) {
     const PropertyRow* row = findPropertyRow(id);
-    if (!row) {
-        log_once("property with name[%d] not dispathed node by name[%s]", id, node->getName().c_str());
-        return false;
-    }
+    if (!row || (row->kinds & PropertyKind::ByName)) return false;
     using namespace PropertyKind;
     unsigned kinds = row->kinds;
     if (kinds & Any) return applyToAnyNode(node, id, value);
@@ -665,8 +663,17 @@ bool applyById(Node* node, NodeExt* ext, int id, std::string_view raw) {
     return applyTable(node, id, raw, value.view());
 }
 
+// Nobody took a property: a fault unless the table knows it for other node kinds (such a property
+// does nothing on this one).
+void warnUntaken(Node* node, int id) {
+    const PropertyRow* row = findPropertyRow(id);
+    if (!row || (row->kinds & PropertyKind::ByName))
+        log_once("property with name[%d] not dispathed node by name[%s]", id, node->getName().c_str());
+}
+
 void applyNamed(Node* node, NodeExt* ext, std::string_view name, int id, std::string_view value) {
-    if (!applyById(node, ext, id, value) && ext) ext->setProperty(std::string(name), std::string(value));
+    if (applyById(node, ext, id, value)) return;
+    if (!ext || !ext->setProperty(std::string(name), std::string(value))) warnUntaken(node, id);
 }
 
 bool templateTooDeep(std::string_view path, int depth, const Nesting& files) {
@@ -701,7 +708,9 @@ void applyElement(Node* node, pugi::xml_node element, int depth, LoaderAttribute
             bool taken = applyById(node, ext, entry.id, entry.value);
             if (!taken && ext) taken = ext->setProperty(std::string(entry.name), std::string(entry.value));
             // A child's `path` is the loader's own; it is offered as a property all the same.
-            if (!taken && LoaderProblems::active() && !is(entry.name, "path"))
+            if (taken || is(entry.name, "path")) continue;
+            warnUntaken(node, entry.id);
+            if (LoaderProblems::active())
                 LoaderProblems::report("no handler takes the property " + quoted(entry.name) +
                                        (own.type ? " on a node of type " + quoted(own.type.value()) : ""));
         }
@@ -981,7 +990,10 @@ void xmlLoader::setProperty(Node* node, std::string_view name, std::string_view 
 }
 
 bool xmlLoader::setProperty(Node* node, int id, std::string_view value) {
-    return node && applyById(node, dynamic_cast<NodeExt*>(node), id, value);
+    if (!node) return false;
+    if (applyById(node, dynamic_cast<NodeExt*>(node), id, value)) return true;
+    warnUntaken(node, id);
+    return false;
 }
 
 bool xmlLoader::bookProperty(std::string_view name, int id) {

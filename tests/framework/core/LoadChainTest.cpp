@@ -70,7 +70,8 @@ TEST_F(LoadChainTest, ATemplateUsedTwiceAtEveryLevelIsLoadedABoundedNumberOfTime
     for (int i = 0; i < kLevels; ++i)
         write("fan" + std::to_string(i) + ".xml",
               R"(<node type="node" name="n"><children><node template="fan)" + std::to_string(i + 1) +
-                  R"(.xml" name="a"/><node template="fan)" + std::to_string(i + 1) + R"(.xml" name="b"/></children></node>)");
+                  R"(.xml" name="a"/><node template="fan)" + std::to_string(i + 1) +
+                  R"(.xml" name="b"/></children></node>)");
     write("fan" + std::to_string(kLevels) + ".xml", R"(<node type="node"/>)");
     std::size_t reported = 0;
     auto previous = LoaderProblems::setHandler([&](const LoaderProblems::Problem& problem) {

@@ -177,8 +177,8 @@ TEST_F(PropertyTableTest, EveryRowReachesTheNode) {
     EXPECT_TRUE(scroll->mouseScroll);
     EXPECT_FLOAT_EQ(scroll->mouseSpeed, 12.5f);
 
-    EXPECT_EQ(logged("not dispathed"), 1)
-        << "only the root's own \"knows\" is outside the table: " << lines_.front();
+    EXPECT_EQ(logged("not dispathed"), 0)
+        << "the root's own \"knows\" is outside the table, and the root takes it";
 }
 
 // A new row of the table needs a line in the description, so that the test above sees it work.

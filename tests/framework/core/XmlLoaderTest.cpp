@@ -393,7 +393,8 @@ TEST_F(XmlLoaderTest, ManyNamedSiblingsAreFoundByTheirFirstNameHolder) {
     // Found again in the same list: the first of each name changes, none is added.
     xml += R"(<node name="n7" tag="7"/><node name="n299" tag="299"/>)";
     // A child renamed while the list loads is found by its new name only.
-    xml += R"(<node name="n10" tag="10" name2="x"/><node type="node" name="late"/><node name="late" tag="1"/>)";
+    xml +=
+        R"(<node name="n10" tag="10" name2="x"/><node type="node" name="late"/><node name="late" tag="1"/>)";
     xml += "</children></node>";
     auto node = loadText("siblings.xml", xml);
     ASSERT_TRUE(node);
@@ -404,11 +405,35 @@ TEST_F(XmlLoaderTest, ManyNamedSiblingsAreFoundByTheirFirstNameHolder) {
 
     // Loaded again onto the same node: every child is found, none duplicated.
     xml = R"(<node><children>)";
-    for (int i = 0; i < 300; ++i) xml += R"(<node name="n)" + std::to_string(i) + R"(" z=")" + std::to_string(i) + R"("/>)";
+    for (int i = 0; i < 300; ++i)
+        xml += R"(<node name="n)" + std::to_string(i) + R"(" z=")" + std::to_string(i) + R"("/>)";
     write("again.xml", xml + "</children></node>");
     node->getChildByName("n5")->setName("renamed");
     xmlLoader::load(node.get(), "again.xml");
     EXPECT_EQ(node->getChildrenCount(), 301u) << "n5 was renamed, so a fresh n5 is built";
     EXPECT_EQ(node->getChildByName("n200")->getLocalZOrder(), 200);
     EXPECT_EQ(node->getChildByName("renamed")->getLocalZOrder(), 0);
+}
+
+TEST_F(XmlLoaderTest, APropertyThatANodeTakesByNameIsNoFault) {
+    auto screen = loadText("by_name.xml", R"(<node type="layerext" name="layer" dispatchbackbutton="yes">
+        <children>
+          <node type="nodeparameters" name="params" scale_icons="2x2" clear="" pair="x:nothing.png"/>
+          <node type="recording" name="ext" custom="1"/>
+          <node type="node" name="child" path=""/>
+          <node type="sprite" name="plain" dispatchbackbutton="yes" custom="2"/>
+        </children></node>)");
+    ASSERT_TRUE(screen);
+    EXPECT_EQ(logged("not dispathed node by name[layer]"), 0);
+    EXPECT_EQ(logged("not dispathed node by name[params]"), 0);
+    EXPECT_EQ(logged("not dispathed node by name[ext]"), 0);
+    EXPECT_EQ(logged("not dispathed node by name[child]"), 0) << "a child's path is the loader's own";
+    EXPECT_EQ(logged("property with name[98] not dispathed node by name[plain]"), 1) << "no sprite takes it";
+    EXPECT_EQ(logged("property with name[0] not dispathed node by name[plain]"), 1);
+
+    // Set by an event, the same holds.
+    auto* ext = child<RecordingExt>(screen.get(), "ext");
+    xmlLoader::setProperty(ext, "custom", "3");
+    EXPECT_EQ(logged("not dispathed node by name[ext]"), 0);
+    EXPECT_EQ(xmlLoader::strToPropertyType("dispatchbackbutton"), xmlLoader::kDispatchBackButton);
 }

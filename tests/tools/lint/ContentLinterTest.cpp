@@ -11,6 +11,7 @@
 #include "engine/resources/FileUtils.h"
 #include "engine/resources/SpriteFrameCache.h"
 #include "engine/runtime/Director.h"
+#include "framework/core/xmlLoader.h"
 #include "game/GameApplication.h"
 #include "support/TempDir.h"
 #include "tools/lint/ContentLinter.h"
@@ -67,6 +68,30 @@ TEST_F(ContentLinterTest, TheSampleContentHasNothingWrong) {
         descriptions += linter_.lastWasDescription();
     }
     EXPECT_GE(descriptions, 4) << "the first screen, its dialogs and the button template";
+}
+
+TEST_F(ContentLinterTest, TheSampleContentLoadsWithoutAWarningAndWhatTheLoaderWarnsOfTheLinterFinds) {
+    std::vector<std::string> warnings;
+    engine::Log::Sink quiet = engine::Log::setSink([&](std::string_view, std::string_view line) {
+        if (line.find("not dispathed") != std::string_view::npos) warnings.emplace_back(line);
+    });
+    for (const std::string& file : ContentLinter::contentFiles()) {
+        pugi::xml_document document;
+        if (!document.load_file((engine::FileUtils::shared().resourceRoot() + "/" + file).c_str()) ||
+            std::string_view(document.document_element().name()) != "node")
+            continue;
+        IntrusivePtr<engine::Node> node = xmlLoader::load_node(file);
+        EXPECT_TRUE(node) << file;
+    }
+    EXPECT_EQ(warnings, std::vector<std::string>{});
+
+    EXPECT_EQ(messagesFor("untaken.xml", R"(<node type="layerext" dispatchbackbutton="yes"><children>
+<node type="sprite" name="s" dispatchbackbutton="yes"/>
+</children></node>)"),
+              (std::vector<std::string>{
+                  "2: no handler takes the property \"dispatchbackbutton\" on a node of type \"sprite\""}));
+    EXPECT_EQ(warnings, (std::vector<std::string>{"property with name[98] not dispathed node by name[s]"}));
+    engine::Log::setSink(std::move(quiet));
 }
 
 TEST_F(ContentLinterTest, EveryFaultTheGamePassesOverIsFoundOnItsLine) {
