@@ -56,6 +56,7 @@ bool PropertyRegistry::book(std::string_view name, int id) {
     Slot& slot = slotFor(name, hashOf(name));
     slot.id = id;
     if (id != 0) names_.insert_or_assign(id, std::string(name));
+    ++generation_;
     return true;
 }
 

@@ -21,6 +21,8 @@ public:
     int idOf(std::string_view name);
     // "" for an identifier nobody booked, 0 included.
     std::string nameOf(int id) const;
+    // Changes with every booking, so that what holds looked-up identifiers knows to look again.
+    std::uint64_t generation() const { return generation_; }
 
 private:
     struct Slot {
@@ -38,4 +40,5 @@ private:
     std::vector<Slot> slots_;  // a power of two long, at most a quarter full
     std::size_t used_ = 0;
     std::map<int, std::string> names_;
+    std::uint64_t generation_ = 0;
 };

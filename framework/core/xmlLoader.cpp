@@ -4,6 +4,7 @@
 #include <climits>
 #include <cmath>
 #include <deque>
+#include <optional>
 #include <typeinfo>
 #include <unordered_map>
 #include <vector>
@@ -23,6 +24,7 @@
 #include "engine/scene/Slider.h"
 #include "engine/scene/Sprite.h"
 #include "framework/core/ActionLanguage.h"
+#include "framework/core/CompiledDescription.h"
 #include "framework/core/EventBase.h"
 #include "framework/core/Factory.h"
 #include "framework/core/IMenuItem.h"
@@ -137,69 +139,6 @@ private:
 int fileNesting = 0;
 int treeNesting = 0;
 
-// One attribute of an element to apply as a property, with its identifier.
-struct AttributeEntry {
-    const char* name;
-    std::string_view value;
-    int id;
-};
-
-// The entries of the elements being loaded. Loads nest strictly, so the element loaded last owns
-// the entries at the top; it gives them back when it is done.
-std::vector<AttributeEntry>& attributeStack() {
-    static std::vector<AttributeEntry> stack;
-    return stack;
-}
-
-// One pass over an element: the attributes the loader reads itself, and the others with their
-// identifiers, to be applied in document order. "template" and "macroses" are never applied as
-// properties. A child's pass serves both finding or building it and loading it; what the loader
-// removes from the element is forgotten here.
-class LoaderAttributes {
-public:
-    explicit LoaderAttributes(pugi::xml_node element) : begin_(attributeStack().size()) {
-        std::vector<AttributeEntry>& stack = attributeStack();
-        PropertyRegistry& properties = PropertyRegistry::shared();
-        for (pugi::xml_attribute attribute = element.first_attribute(); attribute;
-             attribute = attribute.next_attribute()) {
-            const char* name = attribute.name();
-            int id = properties.idOf(name);
-            if (id == xmlLoader::kType) {
-                type = attribute;
-            } else if (id == xmlLoader::kName) {
-                this->name = attribute;
-            } else if (is(name, "template")) {
-                templatePath = attribute;
-                continue;
-            } else if (is(name, "macroses")) {
-                macroses = attribute;
-                continue;
-            } else if (is(name, "path")) {
-                path = attribute;
-            }
-            stack.push_back({name, attribute.value(), id});
-        }
-        end_ = stack.size();
-    }
-    ~LoaderAttributes() { attributeStack().resize(begin_); }
-    LoaderAttributes(const LoaderAttributes&) = delete;
-    LoaderAttributes& operator=(const LoaderAttributes&) = delete;
-
-    // Read by index: a property may load descriptions of its own, which grows the stack.
-    std::size_t begin() const { return begin_; }
-    std::size_t end() const { return end_; }
-    void forget() {
-        type = name = path = templatePath = macroses = pugi::xml_attribute();
-        end_ = begin_;
-    }
-
-    pugi::xml_attribute type, name, path, templatePath, macroses;
-
-private:
-    std::size_t begin_;
-    std::size_t end_ = 0;
-};
-
 // Whether a node is an extended node. A cast that fails walks the node's whole class hierarchy
 // and the loader asks for every node it builds, so the kinds that are not extended are
 // remembered (several entries for one kind are harmless).
@@ -235,25 +174,6 @@ NodeExt::Callback resolveCallback(const std::string& description) {
             return callback;
     }
     return {};
-}
-
-void defineMacros(pugi::xml_node element, pugi::xml_attribute& macroses) {
-    if (!macroses) return;
-    ParamCollection pairs(macroses.value());
-    for (const auto& [name, value] : pairs) Macros::set(name, value);
-    element.remove_attribute(macroses);
-    macroses = pugi::xml_attribute();
-}
-
-void removeTemplate(pugi::xml_node element, pugi::xml_attribute& templatePath) {
-    element.remove_attribute(templatePath);
-    templatePath = pugi::xml_attribute();
-}
-
-void defineMacroElements(pugi::xml_node element) {
-    for (pugi::xml_node child : element.children())
-        if (child.type() == pugi::node_element)
-            Macros::set(child.attribute("name").value(), child.attribute("value").value());
 }
 
 engine::Sprite* spriteOf(engine::SpriteFrame* frame) {
@@ -690,53 +610,170 @@ bool treeTooDeep(pugi::xml_node element, const Nesting& tree) {
     return true;
 }
 
-// The steps of applying a description to a node, with the element's own attributes already found.
-void applyElement(Node* node, pugi::xml_node element, int depth, LoaderAttributes& own) {
-    IntrusivePtr<Node> hold(node);
-    defineMacros(element, own.macroses);
-    if (std::string_view templatePath = own.templatePath.value(); !templatePath.empty()) {
-        LoaderProblems::Element referring(element);
-        xmlLoader::load(node, templatePath, depth + 1);
+// A compiled value at this build: its macros expanded when it holds any.
+class Value {
+public:
+    explicit Value(const CompiledValue& value) {
+        if (value.macro)
+            expanded_.emplace(value.raw);
+        else
+            view_ = value.raw;
     }
+    std::string_view view() const { return expanded_ ? expanded_->view() : view_; }
+    bool empty() const { return view().empty(); }
 
-    NodeExt* ext = extensionOf(node);
-    if (ext) bookDirectory(ext, node);
-    {
-        LoaderProblems::Element current(element);
-        for (std::size_t i = own.begin(); i < own.end(); ++i) {
-            AttributeEntry entry = attributeStack()[i];
-            bool taken = applyById(node, ext, entry.id, entry.value);
-            if (!taken && ext) taken = ext->setProperty(std::string(entry.name), std::string(entry.value));
-            // A child's `path` is the loader's own; it is offered as a property all the same.
-            if (taken || is(entry.name, "path")) continue;
-            warnUntaken(node, entry.id);
-            if (LoaderProblems::active())
-                LoaderProblems::report("no handler takes the property " + quoted(entry.name) +
-                                       (own.type ? " on a node of type " + quoted(own.type.value()) : ""));
+private:
+    std::optional<Expanded> expanded_;
+    std::string_view view_;
+};
+
+void defineMacros(const CompiledElement& element) {
+    for (const auto& [name, value] : element.macroses) Macros::set(name, value);
+}
+
+// A property every node takes, with its value converted when the description was compiled.
+void applyReady(Node* node, const CompiledAttribute& a, std::string_view value) {
+    switch (a.id) {
+        case L::kPos:
+            node->setPosition({a.x, a.y});
+            return;
+        case L::kCenter:
+            node->setAnchorPoint({a.x, a.y});
+            return;
+        case L::kX:
+            node->setPositionX(a.x);
+            return;
+        case L::kY:
+            node->setPositionY(a.x);
+            return;
+        case L::kRotation:
+            node->setRotation(a.x);
+            return;
+        case L::kScale:
+            if (a.ready == CompiledAttribute::Ready::ScaleXY)
+                node->setScale(a.x, a.y);
+            else
+                node->setScale(a.x);
+            return;
+        case L::kSize:
+            node->setContentSize({a.x, a.y});
+            return;
+        case L::kZ:
+            node->setLocalZOrder(a.integer);
+            return;
+        case L::kGlobalZOrder:
+            node->setGlobalZOrder(float(a.integer));
+            return;
+        case L::kTag:
+            node->setTag(a.integer);
+            return;
+        case L::kOpacity:
+            node->setOpacity(toOpacity(a.integer));
+            return;
+        case L::kVisible:
+            node->setVisible(a.flag);
+            return;
+        case L::kCascadeColor:
+            node->setCascadeColorEnabled(a.flag);
+            return;
+        case L::kCascadeOpacity:
+            node->setCascadeOpacityEnabled(a.flag);
+            return;
+        case L::kColor:
+            node->setColor(a.colour);
+            return;
+        case L::kName:
+            node->setName(std::string(value));
+            return;
+        default:
+            return;
+    }
+}
+
+// The expansion of a value with macros, kept (converted where it is ready) while no macro changes.
+std::string_view expansionOf(const CompiledAttribute& a) {
+    if (a.expandedGeneration != Macros::generation()) {
+        a.expanded = Expanded(a.raw).str();
+        a.prepare(a.expanded);
+        // Expanding reads the table only, so the generation read now still holds.
+        a.expandedGeneration = Macros::generation();
+    }
+    return a.expanded;
+}
+
+bool applyAttribute(Node* node, NodeExt* ext, const CompiledAttribute& a) {
+    std::string_view value = a.macro ? expansionOf(a) : a.raw;
+    if (ext && ext->setProperty(a.id, std::string(value))) return true;
+    if (a.ready != CompiledAttribute::Ready::No) {
+        applyReady(node, a, value);
+        return true;
+    }
+    return applyTable(node, a.id, a.raw, value);
+}
+
+void applyAttributes(Node* node, NodeExt* ext, const CompiledElement& element) {
+    LoaderProblems::Element current(element.source);
+    for (const CompiledAttribute& a : element.attributes) {
+        bool taken = applyAttribute(node, ext, a);
+        if (!taken && ext) taken = ext->setProperty(std::string(a.name), std::string(a.raw));
+        // A child's `path` is the loader's own; it is offered as a property all the same.
+        if (taken || a.isPath) continue;
+        warnUntaken(node, a.id);
+        if (LoaderProblems::active())
+            LoaderProblems::report(
+                "no handler takes the property " + quoted(a.name) +
+                (element.type.present ? " on a node of type " + quoted(element.type.raw) : ""));
+    }
+}
+
+void loadChildren(Node* parent, const CompiledElement::Part& list, int depth);
+void loadItems(Node* menu, const CompiledElement::Part& list, int depth);
+void loadNonscissor(Node* menu, const CompiledElement::Part& list, int depth);
+
+// The steps of applying a description to a node. A node the loader found or built for the
+// element has had the element's macros defined and its template applied already.
+void applyElement(Node* node, const CompiledElement& element, int depth, bool prepared) {
+    IntrusivePtr<Node> hold(node);
+    if (!prepared) {
+        defineMacros(element);
+        if (!element.templatePath.raw.empty()) {
+            LoaderProblems::Element referring(element.source);
+            xmlLoader::load(node, element.templatePath.raw, depth + 1);
         }
     }
-    element.remove_attributes();
-    own.forget();
+    NodeExt* ext = extensionOf(node);
+    if (ext) bookDirectory(ext, node);
+    applyAttributes(node, ext, element);
 
-    for (pugi::xml_node child = element.first_child(); child; child = child.next_sibling()) {
-        if (child.type() != pugi::node_element) continue;
-        const char* tag = child.name();
-        if (is(tag, "children")) {
-            xmlLoader::load_children(node, child, depth);
-        } else if (is(tag, "items")) {
-            xmlLoader::load_scrollmenu_items(node, child, depth);
-        } else if (is(tag, "children_nonscissor")) {
-            xmlLoader::load_nonscissor_children(node, child, depth);
-        } else if (is(tag, "actions")) {
-            if (ext) ext->loadActions(child);
-        } else if (is(tag, "events")) {
-            if (ext) ext->loadEvents(child);
-        } else if (is(tag, "macroses")) {
-            defineMacroElements(child);
-        } else if (!ext || !ext->loadXmlEntity(tag, child)) {
-            log_once("xml node will not reading. path=[%s]", child.path('/').c_str());
-            if (LoaderProblems::active())
-                LoaderProblems::report("no handler reads the element <" + std::string(tag) + ">", child);
+    using Kind = CompiledElement::PartKind;
+    for (const CompiledElement::Part& part : element.parts) {
+        switch (part.kind) {
+            case Kind::Children:
+                loadChildren(node, part, depth);
+                break;
+            case Kind::Items:
+                loadItems(node, part, depth);
+                break;
+            case Kind::Nonscissor:
+                loadNonscissor(node, part, depth);
+                break;
+            case Kind::Actions:
+                if (ext) ext->loadActions(part.element);
+                break;
+            case Kind::Events:
+                if (ext) ext->loadEvents(part.element);
+                break;
+            case Kind::Macroses:
+                for (const auto& [name, value] : part.macros) Macros::set(name, value);
+                break;
+            case Kind::Entity:
+                if (ext && ext->loadXmlEntity(part.element.name(), part.element)) break;
+                log_once("xml node will not reading. path=[%s]", part.element.path('/').c_str());
+                if (LoaderProblems::active())
+                    LoaderProblems::report(
+                        "no handler reads the element <" + std::string(part.element.name()) + ">",
+                        part.element);
+                break;
         }
     }
     if (ext) xmlLoader::unbookDirectory(ext);
@@ -746,9 +783,13 @@ void applyElement(Node* node, pugi::xml_node element, int depth, LoaderAttribute
 // named siblings would otherwise scan the parent's children for each. Small parents are scanned.
 class ChildNames {
 public:
-    explicit ChildNames(Node* parent) : parent_(parent) {}
+    // A list of distinct names loaded into a parent that has no children finds nothing while
+    // only its own children are there.
+    ChildNames(Node* parent, bool distinct)
+        : parent_(parent), fresh_(distinct && parent->getChildrenCount() == 0) {}
 
     Node* find(std::string_view name) {
+        if (fresh_ && parent_->getChildrenCount() == added_) return nullptr;
         if (parent_->getChildrenCount() < kIndexFrom) return parent_->getChildByName(name);
         if (parent_->getChildrenCount() != indexed_) rebuild();
         auto found = first_.find(name);
@@ -760,6 +801,7 @@ public:
     }
     // After a child was added at the end, or an element applied to a found one.
     void update(Node* child) {
+        ++added_;
         if (indexed_ == kStale || parent_->getChildrenCount() != indexed_ + 1) {
             indexed_ = kStale;
             return;
@@ -783,20 +825,34 @@ private:
         std::size_t operator()(std::string_view name) const { return std::hash<std::string_view>()(name); }
     };
     Node* parent_;
+    bool fresh_;
+    std::size_t added_ = 0;
     std::unordered_map<std::string, Node*, Hash, std::equal_to<>> first_;
     std::size_t indexed_ = kStale;
 };
 
+// A node of the type, through the creator the element keeps while the factory books nothing anew.
+IntrusivePtr<Node> buildOfType(const CompiledElement& element, std::string_view type) {
+    Factory& factory = Factory::shared();
+    if (element.type.macro || type != element.type.raw) return factory.build<Node>(type);
+    if (element.creatorGeneration != factory.generation()) {
+        element.creator = factory.creatorOf(type);
+        element.creatorGeneration = factory.generation();
+    }
+    if (!element.creator) return nullptr;
+    IntrusivePtr<engine::Ref> object = element.creator->build();
+    return IntrusivePtr<Node>(dynamic_cast<Node*>(object.get()));
+}
+
 // The child an element describes: found by path or name (a template applied to it), else built
 // from its template or its type.
-IntrusivePtr<Node> findOrBuild(Node* parent, pugi::xml_node element, int depth, LoaderAttributes& own,
-                               ChildNames* names) {
-    Expanded type(own.type.value());
-    Expanded name(own.name.value());
-    Expanded path(own.path.value());
-    Expanded templatePath(own.templatePath.value());
-    defineMacros(element, own.macroses);
-    LoaderProblems::Element referring(element);
+IntrusivePtr<Node> findOrBuild(Node* parent, const CompiledElement& element, int depth, ChildNames* names) {
+    Value type(element.type);
+    Value name(element.name);
+    Value path(element.path);
+    Value templatePath(element.templatePath);
+    defineMacros(element);
+    LoaderProblems::Element referring(element.source);
 
     IntrusivePtr<Node> node;
     if (!path.empty())
@@ -810,47 +866,97 @@ IntrusivePtr<Node> findOrBuild(Node* parent, pugi::xml_node element, int depth, 
             xmlLoader::load(node.get(), templatePath.view(), depth);
         else
             node = xmlLoader::load_node(templatePath.view(), type.view(), depth);
-        removeTemplate(element, own.templatePath);
     }
-    if (!node && LoadChain::countNode(type.view())) node = Factory::shared().build<Node>(type.view());
+    if (!node && LoadChain::countNode(type.view())) node = buildOfType(element, type.view());
     if (!node && templatePath.empty() && LoaderProblems::active())
         LoaderProblems::report(type.empty() ? "the child has no type, and no name or path finds one"
                                             : "no node type is registered as " + quoted(type.view()),
-                               element);
+                               element.source);
     return node;
 }
 
-// A node built from an element of a description already counted in the load chain.
-IntrusivePtr<Node> buildNode(pugi::xml_node element, std::string_view type, int depth) {
-    if (!element) return nullptr;
-    LoaderAttributes own(element);
-    defineMacros(element, own.macroses);
-    std::string typeName(type.empty() ? std::string_view(own.type.value()) : type);
-    Expanded templatePath(own.templatePath.value());
+void loadChildren(Node* parent, const CompiledElement::Part& list, int depth) {
+    if (!parent) return;
+    Nesting tree(treeNesting);
+    if (treeTooDeep(list.element, tree)) return;
+    ChildNames names(parent, list.distinctNames);
+    for (const CompiledElement& child : list.children) {
+        IntrusivePtr<Node> node = findOrBuild(parent, child, depth, &names);
+        if (!node) continue;
+        applyElement(node.get(), child, depth, true);
+        if (!node->getParent()) {
+            parent->addChild(node.get(), node->getLocalZOrder());
+            names.update(node.get());
+        }
+    }
+}
+
+void loadNonscissor(Node* menu, const CompiledElement::Part& list, int depth) {
+    auto* scroll = dynamic_cast<IScrollMenu*>(menu);
+    if (!scroll) return;
+    Node* layer = scroll->getUnclippedLayer();
+    if (!layer) return;
+    IntrusivePtr<Node> hold(menu);
+    loadChildren(layer, list, depth);
+}
+
+std::string_view rawOf(const CompiledElement& element, std::string_view name) {
+    const CompiledAttribute* a = element.attribute(name);
+    return a ? std::string_view(a->raw) : std::string_view();
+}
+
+void loadItems(Node* menu, const CompiledElement::Part& list, int depth) {
+    auto* scroll = dynamic_cast<IScrollMenu*>(menu);
+    if (!scroll) return;
+    IntrusivePtr<Node> hold(menu);
+    Nesting tree(treeNesting);
+    if (treeTooDeep(list.element, tree)) return;
+    for (const CompiledElement& child : list.children) {
+        Expanded imageN(rawOf(child, "imageN"));
+        Expanded imageS(rawOf(child, "imageS"));
+        Expanded imageD(rawOf(child, "imageD"));
+        Expanded text(rawOf(child, "text"));
+        Expanded font(rawOf(child, "font"));
+        Expanded name(rawOf(child, "name"));
+        IntrusivePtr<Node> item(name.empty() ? nullptr : scroll->getItemByName(name.str()));
+        if (!item) item = scroll->push(imageN.str(), imageS.str(), imageD.str(), font.str(), text.str());
+        if (item) applyElement(item.get(), child, depth, false);
+    }
+    scroll->align(scroll->getAlignedColumns());
+}
+
+// A node built from a description element; the load chain has counted it already.
+IntrusivePtr<Node> buildNode(const CompiledElement& element, std::string_view type, int depth) {
+    defineMacros(element);
+    std::string_view typeName = type.empty() ? std::string_view(element.type.raw) : type;
+    Value templatePath(element.templatePath);
 
     IntrusivePtr<Node> node;
     int loadDepth = depth;
     if (templatePath.empty()) {
-        if (LoadChain::countNode(typeName)) node = Factory::shared().build<Node>(typeName);
+        if (LoadChain::countNode(typeName)) node = buildOfType(element, typeName);
         if (!node && LoaderProblems::active())
-            LoaderProblems::report("no node type is registered as " + quoted(typeName), element);
+            LoaderProblems::report("no node type is registered as " + quoted(typeName), element.source);
     } else {
-        LoaderProblems::Element referring(element);
+        LoaderProblems::Element referring(element.source);
         node = xmlLoader::load_node(templatePath.view(), typeName, depth + 1);
-        removeTemplate(element, own.templatePath);
         loadDepth = depth + 1;
     }
     if (!node) return nullptr;
-    applyElement(node.get(), element, loadDepth, own);
+    applyElement(node.get(), element, loadDepth, true);
     if (depth == 0)
         if (NodeExt* ext = extensionOf(node.get())) ext->onLoaded();
     return node;
 }
 
-void loadElement(Node* node, pugi::xml_node element, int depth) {
-    if (!node || !element) return;
-    LoaderAttributes own(element);
-    applyElement(node, element, depth, own);
+CompiledElement::Part listOf(CompiledElement::PartKind kind, pugi::xml_node element) {
+    CompiledElement::Part list{kind, element, {}, {}};
+    for (pugi::xml_node child = element.first_child(); child; child = child.next_sibling()) {
+        if (child.type() != pugi::node_element) continue;
+        if (kind != CompiledElement::PartKind::Items && std::string_view(child.name()) != "node") continue;
+        list.children.push_back(CompiledElement::compile(child));
+    }
+    return list;
 }
 
 }  // namespace
@@ -860,16 +966,17 @@ IntrusivePtr<Node> xmlLoader::load_node(std::string_view path, std::string_view 
     if (!chain.allowed()) return nullptr;
     Nesting files(fileNesting);
     if (templateTooDeep(path, depth, files)) return nullptr;
-    Description description(path);
-    if (!description.root()) return nullptr;
+    IntrusivePtr<CompiledDescription> description = CompiledDescription::find(path);
+    if (!description) return nullptr;
     LoaderProblems::File file(path);
-    return buildNode(description.root(), type, depth);
+    return buildNode(description->root(), type, depth);
 }
 
 IntrusivePtr<Node> xmlLoader::load_node(pugi::xml_node element, std::string_view type, int depth) {
+    if (!element) return nullptr;
     LoadChain chain(element.name());
     if (!chain.allowed()) return nullptr;
-    return buildNode(element, type, depth);
+    return buildNode(CompiledElement::compile(element), type, depth);
 }
 
 void xmlLoader::load(Node* node, std::string_view path, int depth) {
@@ -878,68 +985,33 @@ void xmlLoader::load(Node* node, std::string_view path, int depth) {
     if (!chain.allowed()) return;
     Nesting files(fileNesting);
     if (templateTooDeep(path, depth, files)) return;
-    Description description(path);
-    if (!description.root()) return;
+    IntrusivePtr<CompiledDescription> description = CompiledDescription::find(path);
+    if (!description) return;
     LoaderProblems::File file(path);
-    loadElement(node, description.root(), depth);
+    applyElement(node, description->root(), depth, false);
 }
 
 void xmlLoader::load(Node* node, pugi::xml_node element, int depth) {
+    if (!node || !element) return;
     LoadChain chain(element.name());
-    if (chain.allowed()) loadElement(node, element, depth);
+    if (chain.allowed()) applyElement(node, CompiledElement::compile(element), depth, false);
 }
 
 IntrusivePtr<Node> xmlLoader::getorbuild_node(Node* parent, pugi::xml_node element, int depth) {
     if (!parent || !element) return nullptr;
-    LoaderAttributes own(element);
-    return findOrBuild(parent, element, depth, own, nullptr);
+    return findOrBuild(parent, CompiledElement::compile(element), depth, nullptr);
 }
 
 void xmlLoader::load_children(Node* parent, pugi::xml_node element, int depth) {
-    if (!parent) return;
-    Nesting tree(treeNesting);
-    if (treeTooDeep(element, tree)) return;
-    ChildNames names(parent);
-    for (pugi::xml_node child : element.children("node")) {
-        LoaderAttributes own(child);
-        IntrusivePtr<Node> node = findOrBuild(parent, child, depth, own, &names);
-        if (!node) continue;
-        applyElement(node.get(), child, depth, own);
-        if (!node->getParent()) {
-            parent->addChild(node.get(), node->getLocalZOrder());
-            names.update(node.get());
-        }
-    }
+    loadChildren(parent, listOf(CompiledElement::PartKind::Children, element), depth);
 }
 
 void xmlLoader::load_nonscissor_children(Node* menu, pugi::xml_node element, int depth) {
-    auto* scroll = dynamic_cast<IScrollMenu*>(menu);
-    if (!scroll) return;
-    Node* layer = scroll->getUnclippedLayer();
-    if (!layer) return;
-    IntrusivePtr<Node> hold(menu);
-    load_children(layer, element, depth);
+    loadNonscissor(menu, listOf(CompiledElement::PartKind::Nonscissor, element), depth);
 }
 
 void xmlLoader::load_scrollmenu_items(Node* menu, pugi::xml_node element, int depth) {
-    auto* scroll = dynamic_cast<IScrollMenu*>(menu);
-    if (!scroll) return;
-    IntrusivePtr<Node> hold(menu);
-    Nesting tree(treeNesting);
-    if (treeTooDeep(element, tree)) return;
-    for (pugi::xml_node child : element.children()) {
-        if (child.type() != pugi::node_element) continue;
-        Expanded imageN(child.attribute("imageN").value());
-        Expanded imageS(child.attribute("imageS").value());
-        Expanded imageD(child.attribute("imageD").value());
-        Expanded text(child.attribute("text").value());
-        Expanded font(child.attribute("font").value());
-        Expanded name(child.attribute("name").value());
-        IntrusivePtr<Node> item(name.empty() ? nullptr : scroll->getItemByName(name.str()));
-        if (!item) item = scroll->push(imageN.str(), imageS.str(), imageD.str(), font.str(), text.str());
-        if (item) loadElement(item.get(), child, depth);
-    }
-    scroll->align(scroll->getAlignedColumns());
+    loadItems(menu, listOf(CompiledElement::PartKind::Items, element), depth);
 }
 
 void xmlLoader::load_paramcollection(ParamCollection& collection, std::string_view path) {

@@ -20,9 +20,9 @@ class ParamCollection;
 // (`macroses`), and sets properties by its other attributes, in document order. Child elements
 // hold children, menu items, named actions and events, macros, and elements the node reads itself.
 //
-// Files are read anew on every load, through the engine's file lookup. The loader removes the
-// attributes it has applied from the elements it reads, as elements may be read in more than one
-// pass. Main thread only.
+// A file, found through the engine's file lookup, is compiled once (CompiledDescription) and built
+// from that form again while it stays unchanged; macros are expanded at every build. The loader
+// leaves the elements it reads as they were. Main thread only.
 class xmlLoader {
 public:
     using macros = Macros;
