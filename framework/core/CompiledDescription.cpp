@@ -127,18 +127,26 @@ std::vector<CompiledElement> compileAll(pugi::xml_node element, bool nodesOnly) 
     for (pugi::xml_node child = element.first_child(); child; child = child.next_sibling()) {
         if (child.type() != pugi::node_element) continue;
         if (nodesOnly && !is(child.name(), "node")) continue;
-        children.push_back(CompiledElement::compile(child));
+        CompiledElement::compileInto(children.emplace_back(), child);
     }
     return children;
 }
 
 bool distinctNames(const std::vector<CompiledElement>& children) {
+    for (const CompiledElement& child : children)
+        if (child.path.present || child.name.macro) return false;
+    // Short lists, the common ones, are compared pair by pair.
+    if (children.size() <= 16) {
+        for (std::size_t i = 0; i < children.size(); ++i)
+            for (std::size_t j = i + 1; j < children.size(); ++j)
+                if (!children[i].name.raw.empty() && children[i].name.raw == children[j].name.raw)
+                    return false;
+        return true;
+    }
     std::unordered_set<std::string_view> names;
     names.reserve(children.size());
-    for (const CompiledElement& child : children) {
-        if (child.path.present || child.name.macro) return false;
+    for (const CompiledElement& child : children)
         if (!child.name.raw.empty() && !names.insert(child.name.raw).second) return false;
-    }
     return true;
 }
 
@@ -156,6 +164,11 @@ const CompiledAttribute* CompiledElement::attribute(std::string_view attributeNa
 
 CompiledElement CompiledElement::compile(pugi::xml_node element) {
     CompiledElement compiled;
+    compileInto(compiled, element);
+    return compiled;
+}
+
+void CompiledElement::compileInto(CompiledElement& compiled, pugi::xml_node element) {
     compiled.source = element;
     PropertyRegistry& properties = PropertyRegistry::shared();
     std::size_t count = 0;
@@ -219,7 +232,6 @@ CompiledElement CompiledElement::compile(pugi::xml_node element) {
         }
         compiled.parts.push_back(std::move(part));
     }
-    return compiled;
 }
 
 // The compiled files by full path.
@@ -253,7 +265,7 @@ public:
         description->modified_ = modified;
         description->size_ = size;
         description->generation_ = generation;
-        description->root_ = CompiledElement::compile(description->document_.document_element());
+        CompiledElement::compileInto(description->root_, description->document_.document_element());
         compiled_.insert_or_assign(std::move(full), description);
         return description;
     }
