@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 #include "app/core/IntrusivePtr.h"
 #include "app/core/Singlton.h"
@@ -39,6 +40,12 @@ public:
         return found != creators_.end() ? found->second.get() : nullptr;
     }
     std::uint64_t generation() const { return generation_; }
+    // Every booked name, for content checks that suggest one.
+    std::vector<std::string_view> names() const {
+        std::vector<std::string_view> all;
+        for (const auto& [name, creator] : creators_) all.push_back(name);
+        return all;
+    }
 
 protected:
     void onCreate() override;

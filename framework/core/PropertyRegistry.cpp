@@ -76,6 +76,12 @@ int PropertyRegistry::idOf(std::string_view name, std::uint32_t hash) {
     return slotFor(name, hash).id;
 }
 
+std::vector<std::string_view> PropertyRegistry::names() const {
+    std::vector<std::string_view> all;
+    for (const auto& [id, name] : names_) all.push_back(name);
+    return all;
+}
+
 std::string PropertyRegistry::nameOf(int id) const {
     auto found = names_.find(id);
     return found != names_.end() ? found->second : std::string();

@@ -23,6 +23,8 @@ public:
     std::string nameOf(int id) const;
     // Changes with every booking, so that what holds looked-up identifiers knows to look again.
     std::uint64_t generation() const { return generation_; }
+    // Every name booked with an identifier, for content checks that suggest one.
+    std::vector<std::string_view> names() const;
 
 private:
     struct Slot {

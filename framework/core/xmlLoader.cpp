@@ -31,8 +31,10 @@
 #include "framework/core/IScrollMenu.h"
 #include "framework/core/LoadChain.h"
 #include "framework/core/LoaderProblems.h"
+#include "framework/core/NearestName.h"
 #include "framework/core/NodeExt.h"
 #include "framework/core/PropertyRegistry.h"
+#include "framework/core/PropertyValueCheck.h"
 #include "framework/core/SourceStringHolder.h"
 #include "framework/core/loader_services.h"
 
@@ -711,9 +713,33 @@ bool applyAttribute(Node* node, NodeExt* ext, const CompiledAttribute& a) {
     return applyTable(node, a.id, a.raw, value);
 }
 
+bool namesUnknownMacro(std::string_view text) {
+    for (std::size_t from = 0;;) {
+        std::size_t open = text.find("##", from);
+        if (open == std::string_view::npos) return false;
+        std::size_t close = text.find("##", open + 2);
+        if (close == std::string_view::npos) return false;
+        if (!Macros::table().isExist(text.substr(open + 2, close - open - 2))) return true;
+        from = close + 2;
+    }
+}
+
+// A value that its property's kind does not read as written is told to a content checker.
+void checkValue(const CompiledAttribute& a) {
+    const PropertyRow* row = findPropertyRow(a.id);
+    // A value naming a macro nothing defines is told as that.
+    if (!row || (a.macro && namesUnknownMacro(a.raw))) return;
+    std::string_view value = a.macro ? expansionOf(a) : a.raw;
+    std::string_view form = misfitOf(row->value, value);
+    if (!form.empty())
+        LoaderProblems::report("the value " + quoted(value) + " of " + quoted(a.name) + " is not " +
+                               std::string(form));
+}
+
 void applyAttributes(Node* node, NodeExt* ext, const CompiledElement& element) {
     LoaderProblems::Element current(element.source);
     for (const CompiledAttribute& a : element.attributes) {
+        if (LoaderProblems::active()) checkValue(a);
         bool taken = applyAttribute(node, ext, a);
         if (!taken && ext) taken = ext->setProperty(std::string(a.name), std::string(a.raw));
         // A child's `path` is the loader's own; it is offered as a property all the same.
@@ -722,7 +748,8 @@ void applyAttributes(Node* node, NodeExt* ext, const CompiledElement& element) {
         if (LoaderProblems::active())
             LoaderProblems::report(
                 "no handler takes the property " + quoted(a.name) +
-                (element.type.present ? " on a node of type " + quoted(element.type.raw) : ""));
+                (element.type.present ? " on a node of type " + quoted(element.type.raw) : "") +
+                (a.id == 0 ? didYouMean(a.name, PropertyRegistry::shared().names()) : ""));
     }
 }
 
@@ -870,7 +897,8 @@ IntrusivePtr<Node> findOrBuild(Node* parent, const CompiledElement& element, int
     if (!node && LoadChain::countNode(type.view())) node = buildOfType(element, type.view());
     if (!node && templatePath.empty() && LoaderProblems::active())
         LoaderProblems::report(type.empty() ? "the child has no type, and no name or path finds one"
-                                            : "no node type is registered as " + quoted(type.view()),
+                                            : "no node type is registered as " + quoted(type.view()) +
+                                                  didYouMean(type.view(), Factory::shared().names()),
                                element.source);
     return node;
 }
@@ -936,7 +964,9 @@ IntrusivePtr<Node> buildNode(const CompiledElement& element, std::string_view ty
     if (templatePath.empty()) {
         if (LoadChain::countNode(typeName)) node = buildOfType(element, typeName);
         if (!node && LoaderProblems::active())
-            LoaderProblems::report("no node type is registered as " + quoted(typeName), element.source);
+            LoaderProblems::report("no node type is registered as " + quoted(typeName) +
+                                       didYouMean(typeName, Factory::shared().names()),
+                                   element.source);
     } else {
         LoaderProblems::Element referring(element.source);
         node = xmlLoader::load_node(templatePath.view(), typeName, depth + 1);
@@ -1038,6 +1068,8 @@ IntrusivePtr<engine::Action> xmlLoader::load_action(std::string_view text) {
 }
 
 IntrusivePtr<engine::Action> xmlLoader::load_action(pugi::xml_node element) {
+    // What the action language reports is about this element's line.
+    LoaderProblems::Element current(element);
     return ActionLanguage::parse(element.attribute("value").value());
 }
 
