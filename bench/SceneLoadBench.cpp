@@ -1,5 +1,5 @@
-// A 2,000-node screen built from its description, the first time and again, beside three floors: reading and parsing the
-// same file with pugixml alone; parsing it and reading every attribute once (what any loader that
+// A 2,000-node screen built from its description, the first time and again, beside three floors: reading and
+// parsing the same file with pugixml alone; parsing it and reading every attribute once (what any loader that
 // walks the parsed document pays before it makes a node); and the same tree made by hand. Every
 // side reads the file through the engine's file lookup; the build and the hand-made tree are freed
 // each round, as the parsers free their documents. The C library is told to keep freed memory, as
@@ -131,6 +131,26 @@ void BM_SceneLoad_BuildRepeated(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * kNodes);
 }
 BENCHMARK(BM_SceneLoad_BuildRepeated)->Unit(benchmark::kMicrosecond);
+
+// Many named siblings in one list, loaded onto a node that already has them, so that every child
+// is looked up by its name: the cost per child stays the same however many there are (compare the
+// items per second of the two sizes).
+void BM_SceneLoad_NamedSiblings(benchmark::State& state) {
+    Screen screen;
+    auto count = int(state.range(0));
+    std::string xml = R"(<node type="node"><children>)";
+    for (int i = 0; i < count; ++i)
+        xml += R"(<node type="node" name="n)" + std::to_string(i) + R"(" tag="1"/>)";
+    xml += "</children></node>";
+    std::string path = screen.path() + ".siblings.xml";
+    std::ofstream(path, std::ios::binary) << xml;
+    IntrusivePtr<engine::Node> node = xmlLoader::load_node(path);
+    for (auto _ : state) xmlLoader::load(node.get(), path);
+    benchmark::DoNotOptimize(node->getChildrenCount());
+    std::filesystem::remove(path);
+    state.SetItemsProcessed(state.iterations() * count);
+}
+BENCHMARK(BM_SceneLoad_NamedSiblings)->Arg(1000)->Arg(16000)->Unit(benchmark::kMicrosecond);
 
 // The same tree made by calling the engine directly with values already known: what the nodes
 // themselves cost, with no description to read.
