@@ -141,9 +141,11 @@ const PropertyRow* findPropertyRow(int id);
 namespace property_table_detail {
 constexpr bool rowsAreBookedOnce() {
     for (std::size_t i = 0; i < std::size(kRows); ++i) {
-        const PropertyIdRange* range = propertyIdRangeOf(kRows[i].id);
-        if (!range || range->owner[0] != 'f') return false;  // the framework's own ranges
-        if (kRows[i].id >= 128) return false;                // the row index's size
+        bool framework = false;  // in one of the framework's own ranges
+        for (const PropertyIdRange& range : kPropertyIdRanges)
+            if (kRows[i].id >= range.first && kRows[i].id <= range.last) framework = range.owner[0] == 'f';
+        if (!framework) return false;
+        if (kRows[i].id >= 128) return false;  // the row index's size
         for (std::size_t j = i + 1; j < std::size(kRows); ++j)
             if (kRows[i].id == kRows[j].id || std::string_view(kRows[i].name) == kRows[j].name) return false;
     }
