@@ -119,15 +119,18 @@ CompiledValue valueOf(pugi::xml_attribute attribute) {
     return value;
 }
 
-std::vector<CompiledElement> compileAll(pugi::xml_node element, bool nodesOnly) {
+// Lists nested deeper than the loader builds are left empty, so that no depth of nesting
+// exhausts the stack here; the loader tells of them when it reaches them.
+std::vector<CompiledElement> compileAll(pugi::xml_node element, bool nodesOnly, int lists) {
     std::vector<CompiledElement> children;
+    if (lists > xmlLoader::kMaxTreeDepth) return children;
     std::size_t count = 0;
     for (pugi::xml_node child = element.first_child(); child; child = child.next_sibling()) ++count;
     children.reserve(count);
     for (pugi::xml_node child = element.first_child(); child; child = child.next_sibling()) {
         if (child.type() != pugi::node_element) continue;
         if (nodesOnly && !is(child.name(), "node")) continue;
-        CompiledElement::compileInto(children.emplace_back(), child);
+        CompiledElement::compileInto(children.emplace_back(), child, lists);
     }
     return children;
 }
@@ -164,11 +167,11 @@ const CompiledAttribute* CompiledElement::attribute(std::string_view attributeNa
 
 CompiledElement CompiledElement::compile(pugi::xml_node element) {
     CompiledElement compiled;
-    compileInto(compiled, element);
+    compileInto(compiled, element, 0);
     return compiled;
 }
 
-void CompiledElement::compileInto(CompiledElement& compiled, pugi::xml_node element) {
+void CompiledElement::compileInto(CompiledElement& compiled, pugi::xml_node element, int lists) {
     compiled.source = element;
     PropertyRegistry& properties = PropertyRegistry::shared();
     std::size_t count = 0;
@@ -210,14 +213,14 @@ void CompiledElement::compileInto(CompiledElement& compiled, pugi::xml_node elem
         Part part{Kind::Entity, child, {}, {}};
         if (is(tag, "children")) {
             part.kind = Kind::Children;
-            part.children = compileAll(child, true);
+            part.children = compileAll(child, true, lists + 1);
             part.distinctNames = distinctNames(part.children);
         } else if (is(tag, "items")) {
             part.kind = Kind::Items;
-            part.children = compileAll(child, false);
+            part.children = compileAll(child, false, lists + 1);
         } else if (is(tag, "children_nonscissor")) {
             part.kind = Kind::Nonscissor;
-            part.children = compileAll(child, true);
+            part.children = compileAll(child, true, lists + 1);
             part.distinctNames = distinctNames(part.children);
         } else if (is(tag, "actions")) {
             part.kind = Kind::Actions;
@@ -265,7 +268,7 @@ public:
         description->modified_ = modified;
         description->size_ = size;
         description->generation_ = generation;
-        CompiledElement::compileInto(description->root_, description->document_.document_element());
+        CompiledElement::compileInto(description->root_, description->document_.document_element(), 0);
         compiled_.insert_or_assign(std::move(full), description);
         return description;
     }

@@ -77,7 +77,8 @@ struct CompiledElement {
 
     // Reads an element and everything below it; the element's document must outlive the result.
     static CompiledElement compile(pugi::xml_node element);
-    static void compileInto(CompiledElement& compiled, pugi::xml_node element);
+    // `lists`: the child lists the element sits in.
+    static void compileInto(CompiledElement& compiled, pugi::xml_node element, int lists);
 };
 
 // A description file compiled once, kept by full path while the file stays as it is. The document

@@ -984,7 +984,7 @@ CompiledElement::Part listOf(CompiledElement::PartKind kind, pugi::xml_node elem
     for (pugi::xml_node child = element.first_child(); child; child = child.next_sibling()) {
         if (child.type() != pugi::node_element) continue;
         if (kind != CompiledElement::PartKind::Items && std::string_view(child.name()) != "node") continue;
-        list.children.push_back(CompiledElement::compile(child));
+        CompiledElement::compileInto(list.children.emplace_back(), child, 1);
     }
     return list;
 }
