@@ -58,14 +58,6 @@ void reportMissingImage(std::string_view name) {
     if (LoaderProblems::active()) LoaderProblems::report("no image or sprite frame named " + quoted(name));
 }
 
-// Whether a NUL-terminated name is the literal; stops at the name's end, so it never reads past it.
-template <std::size_t N>
-bool is(const char* name, const char (&literal)[N]) {
-    for (std::size_t i = 0; i < N; ++i)
-        if (name[i] != literal[i]) return false;
-    return true;
-}
-
 // A description value with its macros expanded; a value without "##" is used in place, so the
 // common attribute costs no copy.
 class Expanded {
