@@ -4,6 +4,8 @@
 
 namespace {
 
+constexpr std::size_t kLongestName = 48;
+
 // Levenshtein distance, with adjacent swaps counting as one edit ("rotatoin").
 std::size_t distance(std::string_view a, std::string_view b) {
     std::vector<std::size_t> before(b.size() + 1), previous(b.size() + 1), current(b.size() + 1);
@@ -25,11 +27,18 @@ std::size_t distance(std::string_view a, std::string_view b) {
 }  // namespace
 
 std::string nearestName(std::string_view name, const std::vector<std::string_view>& known) {
+    // Names are a few letters long; a long one is no misspelling of them, and comparing it with
+    // each would cost its length times theirs.
+    if (name.size() > kLongestName) return {};
     std::size_t limit = std::max<std::size_t>(1, name.size() / 3);
     std::string_view best;
     std::size_t bestDistance = limit + 1;
     for (std::string_view candidate : known) {
         if (candidate.empty() || candidate == name) continue;
+        // The lengths alone tell that these are further apart than the limit.
+        std::size_t gap =
+            candidate.size() > name.size() ? candidate.size() - name.size() : name.size() - candidate.size();
+        if (gap > limit || candidate.size() > kLongestName) continue;
         std::size_t d = distance(name, candidate);
         if (d < bestDistance) {
             bestDistance = d;
