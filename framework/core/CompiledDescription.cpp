@@ -111,14 +111,6 @@ void CompiledAttribute::prepare(std::string_view v) const {
 
 namespace {
 
-CompiledValue valueOf(pugi::xml_attribute attribute) {
-    CompiledValue value;
-    value.present = bool(attribute);
-    value.raw = attribute.value();
-    value.macro = hasMacro(value.raw);
-    return value;
-}
-
 // Lists nested deeper than the loader builds are left empty, so that no depth of nesting
 // exhausts the stack here; the loader tells of them when it reaches them.
 std::vector<CompiledElement> compileAll(pugi::xml_node element, bool nodesOnly, int lists) {
@@ -181,52 +173,54 @@ void CompiledElement::compileInto(CompiledElement& compiled, pugi::xml_node elem
     compiled.attributes.reserve(count);
     for (pugi::xml_attribute attribute = element.first_attribute(); attribute;
          attribute = attribute.next_attribute()) {
-        const char* name = attribute.name();
-        if (is(name, "template")) {
-            compiled.templatePath = valueOf(attribute);
+        // Each text is measured once: the loader reads thousands of attributes.
+        std::string_view name = attribute.name();
+        std::string_view raw = attribute.value();
+        if (name == "template") {
+            compiled.templatePath = {raw, true, hasMacro(raw)};
             continue;
         }
-        if (is(name, "macroses")) {
-            ParamCollection pairs(attribute.value());
+        if (name == "macroses") {
+            ParamCollection pairs(raw);
             for (const auto& [macro, value] : pairs) compiled.macroses.emplace_back(macro, value);
             continue;
         }
         CompiledAttribute& a = compiled.attributes.emplace_back();
         a.name = name;
-        a.raw = attribute.value();
+        a.raw = raw;
         a.id = properties.idOf(name);
-        a.macro = hasMacro(a.raw);
-        a.isPath = is(name, "path");
+        a.macro = hasMacro(raw);
+        a.isPath = name == "path";
         if (a.id == xmlLoader::kType)
-            compiled.type = valueOf(attribute);
+            compiled.type = {raw, true, a.macro};
         else if (a.id == xmlLoader::kName)
-            compiled.name = valueOf(attribute);
+            compiled.name = {raw, true, a.macro};
         else if (a.isPath)
-            compiled.path = valueOf(attribute);
+            compiled.path = {raw, true, a.macro};
         if (!a.macro) a.prepare(a.raw);
     }
 
     using Kind = PartKind;
     for (pugi::xml_node child = element.first_child(); child; child = child.next_sibling()) {
         if (child.type() != pugi::node_element) continue;
-        const char* tag = child.name();
+        std::string_view tag = child.name();
         Part part{Kind::Entity, child, {}, {}};
-        if (is(tag, "children")) {
+        if (tag == "children") {
             part.kind = Kind::Children;
             part.children = compileAll(child, true, lists + 1);
             part.distinctNames = distinctNames(part.children);
-        } else if (is(tag, "items")) {
+        } else if (tag == "items") {
             part.kind = Kind::Items;
             part.children = compileAll(child, false, lists + 1);
-        } else if (is(tag, "children_nonscissor")) {
+        } else if (tag == "children_nonscissor") {
             part.kind = Kind::Nonscissor;
             part.children = compileAll(child, true, lists + 1);
             part.distinctNames = distinctNames(part.children);
-        } else if (is(tag, "actions")) {
+        } else if (tag == "actions") {
             part.kind = Kind::Actions;
-        } else if (is(tag, "events")) {
+        } else if (tag == "events") {
             part.kind = Kind::Events;
-        } else if (is(tag, "macroses")) {
+        } else if (tag == "macroses") {
             part.kind = Kind::Macroses;
             for (pugi::xml_node macro : child.children())
                 if (macro.type() == pugi::node_element)

@@ -133,16 +133,37 @@ private:
 int fileNesting = 0;
 int treeNesting = 0;
 
-// Whether a node is an extended node. A cast that fails walks the node's whole class hierarchy
-// and the loader asks for every node it builds, so the kinds that are not extended are
-// remembered (several entries for one kind are harmless).
+// The node kinds of the property table a node is, and whether it is an extended node, as bits.
+// A cast walks the node's class hierarchy and the loader asks for every node and property, so
+// the answer is remembered by class.
+constexpr unsigned kExtended = 1u << 16;
+
+unsigned kindsOf(Node* node) {
+    struct Known {
+        const std::type_info* type;
+        unsigned kinds;
+    };
+    static std::vector<Known> known;
+    const std::type_info* type = &typeid(*node);
+    for (const Known& k : known)
+        if (k.type == type) return k.kinds;
+    using namespace PropertyKind;
+    unsigned kinds = Any;
+    if (dynamic_cast<engine::Sprite*>(node)) kinds |= Sprite;
+    if (dynamic_cast<engine::ProgressTimer*>(node)) kinds |= ProgressBar;
+    if (dynamic_cast<engine::Label*>(node)) kinds |= Label;
+    if (dynamic_cast<engine::MenuItem*>(node) || dynamic_cast<IMenuItem*>(node)) kinds |= MenuItem;
+    if (dynamic_cast<engine::Slider*>(node)) kinds |= Slider;
+    if (dynamic_cast<IScrollMenu*>(node)) kinds |= ScrollMenu;
+    if (dynamic_cast<LayerBlur*>(node)) kinds |= BlurLayer;
+    if (dynamic_cast<NodeExt*>(node)) kinds |= kExtended;
+    known.push_back({type, kinds});
+    return kinds;
+}
+
+// Whether a node is an extended node.
 NodeExt* extensionOf(Node* node) {
-    static std::vector<const std::type_info*> plainKinds;
-    const std::type_info* kind = &typeid(*node);
-    if (std::find(plainKinds.begin(), plainKinds.end(), kind) != plainKinds.end()) return nullptr;
-    auto* ext = dynamic_cast<NodeExt*>(node);
-    if (!ext) plainKinds.push_back(kind);
-    return ext;
+    return (kindsOf(node) & kExtended) ? dynamic_cast<NodeExt*>(node) : nullptr;
 }
 
 struct DirectoryEntry {
@@ -298,9 +319,7 @@ bool applyToAnyNode(Node* node, int id, std::string_view value) {
     }
 }
 
-bool applyToSprite(Node* node, int id, std::string_view value) {
-    auto* sprite = dynamic_cast<engine::Sprite*>(node);
-    if (!sprite) return false;
+bool applyToSprite(engine::Sprite* sprite, int id, std::string_view value) {
     switch (id) {
         case L::kImage:
             if (IntrusivePtr<engine::SpriteFrame> frame = imageFrame(value))
@@ -320,9 +339,7 @@ bool applyToSprite(Node* node, int id, std::string_view value) {
     }
 }
 
-bool applyToProgressBar(Node* node, int id, std::string_view value) {
-    auto* progress = dynamic_cast<engine::ProgressTimer*>(node);
-    if (!progress) return false;
+bool applyToProgressBar(engine::ProgressTimer* progress, int id, std::string_view value) {
     switch (id) {
         case L::kImage:
             if (IntrusivePtr<engine::SpriteFrame> frame = imageFrame(value))
@@ -366,12 +383,10 @@ engine::TextHAlign alignmentOf(std::string_view value) {
                               : engine::TextHAlign::Left;
 }
 
-bool applyToLabel(Node* node, int id, std::string_view raw, std::string_view value) {
-    auto* label = dynamic_cast<engine::Label*>(node);
-    if (!label) return false;
+bool applyToLabel(engine::Label* label, int id, std::string_view raw, std::string_view value) {
     switch (id) {
         case L::kText:
-            if (auto* holder = dynamic_cast<SourceStringHolder*>(node))
+            if (auto* holder = dynamic_cast<SourceStringHolder*>(label))
                 holder->setSourceString(std::string(raw));
             label->setString(Macros::parse(translateText(value)));
             return true;
@@ -475,9 +490,7 @@ bool applyToMenuItem(Node* node, int id, std::string_view value) {
     }
 }
 
-bool applyToSlider(Node* node, int id, std::string_view value) {
-    auto* slider = dynamic_cast<engine::Slider*>(node);
-    if (!slider) return false;
+bool applyToSlider(engine::Slider* slider, int id, std::string_view value) {
     switch (id) {
         case L::kImage:
             if (IntrusivePtr<engine::SpriteFrame> frame = imageFrame(value))
@@ -560,13 +573,15 @@ bool applyTable(Node* node, int id, std::string_view raw, std::string_view value
     const PropertyRow* row = findPropertyRow(id);
     if (!row || (row->kinds & PropertyKind::ByName)) return false;
     using namespace PropertyKind;
-    unsigned kinds = row->kinds;
-    if (kinds & Any) return applyToAnyNode(node, id, value);
-    return ((kinds & Sprite) && applyToSprite(node, id, value)) ||
-           ((kinds & ProgressBar) && applyToProgressBar(node, id, value)) ||
-           ((kinds & Label) && applyToLabel(node, id, raw, value)) ||
+    if (row->kinds & Any) return applyToAnyNode(node, id, value);
+    // The row's kinds that the node is; the engine's kinds are reached by a plain cast.
+    unsigned kinds = row->kinds & kindsOf(node);
+    return ((kinds & Sprite) && applyToSprite(static_cast<engine::Sprite*>(node), id, value)) ||
+           ((kinds & ProgressBar) &&
+            applyToProgressBar(static_cast<engine::ProgressTimer*>(node), id, value)) ||
+           ((kinds & Label) && applyToLabel(static_cast<engine::Label*>(node), id, raw, value)) ||
            ((kinds & MenuItem) && applyToMenuItem(node, id, value)) ||
-           ((kinds & Slider) && applyToSlider(node, id, value)) ||
+           ((kinds & Slider) && applyToSlider(static_cast<engine::Slider*>(node), id, value)) ||
            ((kinds & ScrollMenu) && applyToScrollMenu(node, id, value)) ||
            ((kinds & BlurLayer) && applyToBlurLayer(node, id, value));
 }
@@ -860,7 +875,14 @@ IntrusivePtr<Node> buildOfType(const CompiledElement& element, std::string_view 
     }
     if (!element.creator) return nullptr;
     IntrusivePtr<engine::Ref> object = element.creator->build();
-    return IntrusivePtr<Node>(dynamic_cast<Node*>(object.get()));
+    if (!object) return nullptr;
+    // A creator makes one class; whether that is a node is asked once.
+    const std::type_info* made = &typeid(*object);
+    if (made != element.madeType) {
+        element.madeType = made;
+        element.madeNode = dynamic_cast<Node*>(object.get()) != nullptr;
+    }
+    return IntrusivePtr<Node>(element.madeNode ? static_cast<Node*>(object.get()) : nullptr);
 }
 
 // The child an element describes: found by path or name (a template applied to it), else built
