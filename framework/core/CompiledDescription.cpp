@@ -104,6 +104,9 @@ void CompiledAttribute::prepare(std::string_view v) const {
         case L::kName:
             a.ready = Ready::Name;
             break;
+        case L::kType:  // read by the loader; as a property it does nothing
+            a.ready = Ready::Ignored;
+            break;
         default:
             break;
     }

@@ -28,7 +28,18 @@ struct CompiledValue {
 
 struct CompiledAttribute {
     // The value converted once, for the properties every node takes.
-    enum class Ready : std::uint8_t { No, Number, Point, ScaleXY, Size, Integer, Bool, Colour, Name };
+    enum class Ready : std::uint8_t {
+        No,
+        Number,
+        Point,
+        ScaleXY,
+        Size,
+        Integer,
+        Bool,
+        Colour,
+        Name,
+        Ignored
+    };
 
     std::string_view name;
     std::string_view raw;

@@ -694,7 +694,7 @@ void applyReady(Node* node, const CompiledAttribute& a, std::string_view value) 
         case L::kName:
             node->setName(std::string(value));
             return;
-        default:
+        default:  // the type, read by the loader
             return;
     }
 }
