@@ -3,7 +3,6 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -83,8 +82,6 @@ struct CompiledElement {
     // The factory's creator of the type, kept while no type is booked anew.
     mutable IObject* creator = nullptr;
     mutable std::uint64_t creatorGeneration = ~std::uint64_t(0);
-    mutable const std::type_info* madeType = nullptr;
-    mutable bool madeNode = false;
 
     // The attribute of that name; null when the element has none.
     const CompiledAttribute* attribute(std::string_view attributeName) const;

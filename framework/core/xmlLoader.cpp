@@ -865,6 +865,21 @@ private:
     std::size_t indexed_ = kStale;
 };
 
+// Whether an object is a node, asked once for each class: the loader asks for every node it builds.
+bool isNode(engine::Ref* object) {
+    struct Known {
+        const std::type_info* type;
+        bool node;
+    };
+    static std::vector<Known> known;
+    const std::type_info* type = &typeid(*object);
+    for (const Known& k : known)
+        if (k.type == type) return k.node;
+    bool node = dynamic_cast<Node*>(object) != nullptr;
+    known.push_back({type, node});
+    return node;
+}
+
 // A node of the type, through the creator the element keeps while the factory books nothing anew.
 IntrusivePtr<Node> buildOfType(const CompiledElement& element, std::string_view type) {
     Factory& factory = Factory::shared();
@@ -876,13 +891,7 @@ IntrusivePtr<Node> buildOfType(const CompiledElement& element, std::string_view 
     if (!element.creator) return nullptr;
     IntrusivePtr<engine::Ref> object = element.creator->build();
     if (!object) return nullptr;
-    // A creator makes one class; whether that is a node is asked once.
-    const std::type_info* made = &typeid(*object);
-    if (made != element.madeType) {
-        element.madeType = made;
-        element.madeNode = dynamic_cast<Node*>(object.get()) != nullptr;
-    }
-    return IntrusivePtr<Node>(element.madeNode ? static_cast<Node*>(object.get()) : nullptr);
+    return IntrusivePtr<Node>(isNode(object.get()) ? static_cast<Node*>(object.get()) : nullptr);
 }
 
 // The child an element describes: found by path or name (a template applied to it), else built
