@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -40,19 +41,24 @@ struct CompiledAttribute {
         Ignored
     };
 
+    // The expansion of a value with macros, kept while no macro changes.
+    struct Expansion {
+        std::string text;
+        std::uint64_t generation = ~std::uint64_t(0);
+    };
+
     std::string_view name;
     std::string_view raw;
     int id = 0;
     bool macro = false;
     bool isPath = false;
-    // A value with macros is expanded and converted again when a macro has changed since.
-    mutable std::string expanded;
-    mutable std::uint64_t expandedGeneration = ~std::uint64_t(0);
+    // Small, as a description has thousands: the expansion lives apart, for the few with macros.
     mutable Ready ready = Ready::No;
     mutable bool flag = false;
     mutable engine::Color3B colour;
     mutable int integer = 0;
     mutable float x = 0, y = 0;  // a number, a point or a size
+    mutable std::unique_ptr<Expansion> expansion;
 
     // Converts `value` (the value as written, or its expansion) where it is ready.
     void prepare(std::string_view value) const;

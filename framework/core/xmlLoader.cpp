@@ -701,13 +701,15 @@ void applyReady(Node* node, const CompiledAttribute& a, std::string_view value) 
 
 // The expansion of a value with macros, kept (converted where it is ready) while no macro changes.
 std::string_view expansionOf(const CompiledAttribute& a) {
-    if (a.expandedGeneration != Macros::generation()) {
-        a.expanded = Expanded(a.raw).str();
-        a.prepare(a.expanded);
+    if (!a.expansion) a.expansion = std::make_unique<CompiledAttribute::Expansion>();
+    CompiledAttribute::Expansion& e = *a.expansion;
+    if (e.generation != Macros::generation()) {
+        e.text = Expanded(a.raw).str();
+        a.prepare(e.text);
         // Expanding reads the table only, so the generation read now still holds.
-        a.expandedGeneration = Macros::generation();
+        e.generation = Macros::generation();
     }
-    return a.expanded;
+    return e.text;
 }
 
 bool applyAttribute(Node* node, NodeExt* ext, const CompiledAttribute& a) {
