@@ -1,5 +1,5 @@
-// A 2,000-node screen built from its description, beside three floors: reading and parsing the
-// same file with pugixml alone; parsing it and reading every attribute once (what any loader that
+// A 2,000-node screen built from its description, the first time and again, beside three floors: reading and
+// parsing the same file with pugixml alone; parsing it and reading every attribute once (what any loader that
 // walks the parsed document pays before it makes a node); and the same tree made by hand. Every
 // side reads the file through the engine's file lookup; the build and the hand-made tree are freed
 // each round, as the parsers free their documents. The C library is told to keep freed memory, as
@@ -24,6 +24,7 @@
 #include "engine/runtime/Director.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Sprite.h"
+#include "framework/core/CompiledDescription.h"
 #include "framework/core/xmlLoader.h"
 
 namespace {
@@ -98,9 +99,14 @@ private:
     std::string path_;
 };
 
+// The first build of a file: read, parsed, compiled and built. The compiled file is forgotten
+// before each round, outside the timing.
 void BM_SceneLoad_Build(benchmark::State& state) {
     Screen screen;
     for (auto _ : state) {
+        state.PauseTiming();
+        CompiledDescription::purge();
+        state.ResumeTiming();
         IntrusivePtr<engine::Node> node = xmlLoader::load_node(screen.path());
         benchmark::DoNotOptimize(node.get());
         node.reset();
@@ -109,6 +115,42 @@ void BM_SceneLoad_Build(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * kNodes);
 }
 BENCHMARK(BM_SceneLoad_Build)->Unit(benchmark::kMicrosecond);
+
+// A build of a file built before (a dialog opened again, a unit spawned from its file): the
+// compiled form is applied, after a check that the file has not changed.
+void BM_SceneLoad_BuildRepeated(benchmark::State& state) {
+    Screen screen;
+    xmlLoader::load_node(screen.path());
+    engine::ReleasePool::current().drain();
+    for (auto _ : state) {
+        IntrusivePtr<engine::Node> node = xmlLoader::load_node(screen.path());
+        benchmark::DoNotOptimize(node.get());
+        node.reset();
+        engine::ReleasePool::current().drain();
+    }
+    state.SetItemsProcessed(state.iterations() * kNodes);
+}
+BENCHMARK(BM_SceneLoad_BuildRepeated)->Unit(benchmark::kMicrosecond);
+
+// Many named siblings in one list, loaded onto a node that already has them, so that every child
+// is looked up by its name: the cost per child stays the same however many there are (compare the
+// items per second of the two sizes).
+void BM_SceneLoad_NamedSiblings(benchmark::State& state) {
+    Screen screen;
+    auto count = int(state.range(0));
+    std::string xml = R"(<node type="node"><children>)";
+    for (int i = 0; i < count; ++i)
+        xml += R"(<node type="node" name="n)" + std::to_string(i) + R"(" tag="1"/>)";
+    xml += "</children></node>";
+    std::string path = screen.path() + ".siblings.xml";
+    std::ofstream(path, std::ios::binary) << xml;
+    IntrusivePtr<engine::Node> node = xmlLoader::load_node(path);
+    for (auto _ : state) xmlLoader::load(node.get(), path);
+    benchmark::DoNotOptimize(node->getChildrenCount());
+    std::filesystem::remove(path);
+    state.SetItemsProcessed(state.iterations() * count);
+}
+BENCHMARK(BM_SceneLoad_NamedSiblings)->Arg(1000)->Arg(16000)->Unit(benchmark::kMicrosecond);
 
 // The same tree made by calling the engine directly with values already known: what the nodes
 // themselves cost, with no description to read.

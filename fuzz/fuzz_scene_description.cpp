@@ -1,9 +1,13 @@
 // A scene description from an arbitrary XML buffer, built into a node tree: loading ends, within
 // the stack, whatever the nesting, the macros, the templates or the property values. Every other
-// input is loaded with a content checker listening, as the linter loads it.
+// input is loaded with a content checker listening, as the linter loads it. The input is also the
+// file "self.xml", so that templates and created nodes can name the description itself.
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
+#include <fstream>
 #include <string>
+#include <vector>
 
 #include <pugixml.hpp>
 
@@ -11,6 +15,7 @@
 #include "app/core/Macros.h"
 #include "engine/actions/AnimationCache.h"
 #include "engine/core/ReleasePool.h"
+#include "engine/resources/FileUtils.h"
 #include "framework/FrameworkTypes.h"
 #include "framework/core/LoaderProblems.h"
 #include "framework/core/xmlLoader.h"
@@ -28,10 +33,22 @@ struct Values : pugi::xml_tree_walker {
     }
 };
 
+std::string& selfPath() {
+    static std::string path;
+    return path;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     registerFrameworkTypes();
+    char folder[] = "/tmp/deckguard_fuzz_XXXXXX";
+    if (mkdtemp(folder)) {
+        std::vector<std::string> paths = engine::FileUtils::shared().searchPaths();
+        paths.emplace_back(folder);
+        engine::FileUtils::shared().setSearchPaths(paths);
+        selfPath() = std::string(folder) + "/self.xml";
+    }
     return 0;
 }
 
@@ -41,6 +58,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Values values;
     document.traverse(values);
     if (asksForHugeIndexRanges(values.all)) return -1;
+    if (!selfPath().empty())
+        std::ofstream(selfPath(), std::ios::binary)
+            .write(reinterpret_cast<const char*>(data), std::streamsize(size));
     Macros::clear();
     std::size_t told = 0;
     if (size % 2)

@@ -1,6 +1,7 @@
 #include "app/core/Macros.h"
 
 #include <algorithm>
+#include <cstdint>
 
 namespace {
 
@@ -8,6 +9,8 @@ ParamCollection& macroTable() {
     static ParamCollection table;
     return table;
 }
+
+std::uint64_t changes = 0;
 
 // A value may refer to itself, directly or through other macros, and values are not only content:
 // server texts are stored as macros too. So a name already on the current expansion path, a path
@@ -80,7 +83,10 @@ bool expandInOnePass(std::string_view text, std::string& out) {
 }  // namespace
 
 void Macros::set(std::string_view name, std::string_view value) {
+    const std::string* stored = macroTable().find(name);
+    if (stored && *stored == value) return;
     macroTable().set(name, value, true);
+    ++changes;
 }
 
 std::string Macros::get(std::string_view name) {
@@ -94,10 +100,16 @@ std::string_view Macros::lookup(std::string_view name) {
 
 void Macros::erase(std::string_view name) {
     macroTable().erase(name);
+    ++changes;
 }
 
 void Macros::clear() {
     macroTable().clear();
+    ++changes;
+}
+
+std::uint64_t Macros::generation() {
+    return changes;
 }
 
 std::string Macros::parse(std::string_view text) {

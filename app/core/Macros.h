@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -21,6 +22,8 @@ public:
     static void clear();
     static std::string parse(std::string_view text);
     static const ParamCollection& table();
+    // Changes whenever a value does, so that an expansion can be kept while it holds.
+    static std::uint64_t generation();
 
     // Macros defined for a scope: set on creation, erased on destruction.
     class Temporal {

@@ -38,6 +38,7 @@
 #include "engine/resources/SpriteFrame.h"
 #include "framework/core/ActionText.h"
 #include "framework/core/LoaderProblems.h"
+#include "framework/core/NearestName.h"
 #include "framework/core/loader_services.h"
 
 namespace {
@@ -315,8 +316,12 @@ ActionPtr parseClean(std::string_view text, int depth) {
     auto found = std::lower_bound(kEntries.begin(), kEntries.end(), name,
                                   [](const Entry& e, std::string_view n) { return e.name < n; });
     if (found == kEntries.end() || found->name != name) {
-        if (LoaderProblems::active())
-            LoaderProblems::report("no action is named \"" + std::string(name) + "\"");
+        if (LoaderProblems::active()) {
+            std::vector<std::string_view> names;
+            for (const Entry& entry : kEntries) names.push_back(entry.name);
+            LoaderProblems::report("no action is named \"" + std::string(name) + "\"" +
+                                   didYouMean(name, names));
+        }
         return nullptr;
     }
     return found->build(Arguments(splitArguments(text, open), depth));

@@ -9,6 +9,7 @@
 
 void Factory::book(std::string name, IntrusivePtr<IObject> creator) {
     creators_.insert_or_assign(std::move(name), std::move(creator));
+    ++generation_;
 }
 
 IntrusivePtr<engine::Ref> Factory::build(std::string_view name) const {

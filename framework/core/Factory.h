@@ -1,9 +1,11 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 #include "app/core/IntrusivePtr.h"
 #include "app/core/Singlton.h"
@@ -31,6 +33,19 @@ public:
     }
 
     bool isBooked(std::string_view name) const { return creators_.find(name) != creators_.end(); }
+    // The creator booked under the name; null when there is none. A booking changes the
+    // generation, so that whoever keeps a creator knows to look it up again.
+    IObject* creatorOf(std::string_view name) const {
+        auto found = creators_.find(name);
+        return found != creators_.end() ? found->second.get() : nullptr;
+    }
+    std::uint64_t generation() const { return generation_; }
+    // Every booked name, for content checks that suggest one.
+    std::vector<std::string_view> names() const {
+        std::vector<std::string_view> all;
+        for (const auto& [name, creator] : creators_) all.push_back(name);
+        return all;
+    }
 
 protected:
     void onCreate() override;
@@ -42,4 +57,5 @@ private:
         std::size_t operator()(std::string_view name) const { return std::hash<std::string_view>()(name); }
     };
     std::unordered_map<std::string, IntrusivePtr<IObject>, NameHash, std::equal_to<>> creators_;
+    std::uint64_t generation_ = 0;
 };

@@ -7,6 +7,7 @@
 #include "engine/resources/FileUtils.h"
 #include "engine/scene/Node.h"
 #include "framework/core/Factory.h"
+#include "framework/core/LoaderProblems.h"
 #include "framework/core/xmlLoader.h"
 
 NodeExt::~NodeExt() = default;
@@ -68,8 +69,11 @@ bool NodeExt::loadXmlEntity(const std::string& tag, const pugi::xml_node& elemen
 void NodeExt::loadActions(const pugi::xml_node& element) {
     for (pugi::xml_node child : element.children()) {
         if (child.type() != pugi::node_element) continue;
-        actions_.insert_or_assign(std::string(child.attribute("name").value()),
-                                  xmlLoader::load_action(child));
+        IntrusivePtr<engine::Action> action = xmlLoader::load_action(child);
+        std::string_view text = child.attribute("value").value();
+        if (!action && !text.empty() && LoaderProblems::active())
+            LoaderProblems::report("the action \"" + std::string(text) + "\" does not parse", child);
+        actions_.insert_or_assign(std::string(child.attribute("name").value()), std::move(action));
     }
 }
 

@@ -1,8 +1,11 @@
 #include "framework/core/PropertyRegistry.h"
 
+#include <array>
+#include <cstdlib>
 #include <utility>
 
-#include "framework/core/xmlLoader.h"
+#include "engine/core/Log.h"
+#include "framework/core/PropertyTable.h"
 
 namespace {
 
@@ -34,75 +37,27 @@ PropertyRegistry& PropertyRegistry::shared() {
 }
 
 PropertyRegistry::PropertyRegistry() : slots_(256) {
-    using L = xmlLoader;
-    const std::pair<const char*, int> table[] = {
-        {"type", L::kType},
-        {"pos", L::kPos},
-        {"x", L::kX},
-        {"y", L::kY},
-        {"scale", L::kScale},
-        {"rotation", L::kRotation},
-        {"strech", L::kStrech},
-        {"size", L::kSize},
-        {"visible", L::kVisible},
-        {"z", L::kZ},
-        {"globalzorder", L::kGlobalZOrder},
-        {"center", L::kCenter},
-        {"tag", L::kTag},
-        {"cascadecolor", L::kCascadeColor},
-        {"cascadeopacity", L::kCascadeOpacity},
-        {"name", L::kName},
-        {"image", L::kImage},
-        {"blending", L::kBlending},
-        {"textureparameter", L::kTextureParameter},
-        {"texturerect", L::kTextureRect},
-        {"opacity", L::kOpacity},
-        {"color", L::kColor},
-        {"animation", L::kAnimation},
-        {"imageN", L::kImageN},
-        {"imageS", L::kImageS},
-        {"imageD", L::kImageD},
-        {"text", L::kText},
-        {"font", L::kFont},
-        {"fontttf", L::kFontTTF},
-        {"fontsize", L::kFontSize},
-        {"textwidth", L::kTextWidth},
-        {"textalign", L::kTextAlign},
-        {"enableshadow", L::kEnableShadow},
-        {"disableshadow", L::kDisableShadow},
-        {"enableoutline", L::kEnableOutline},
-        {"disableoutline", L::kDisableOutline},
-        {"enableglow", L::kEnableGlow},
-        {"disableglow", L::kDisableGlow},
-        {"callback", L::kCallback},
-        {"enabled", L::kEnabled},
-        {"scale_effect", L::kScaleEffect},
-        {"sound", L::kSound},
-        {"cols", L::kCols},
-        {"alignstartpos", L::kAlignStartPos},
-        {"gridsize", L::kGridSize},
-        {"scissorrect", L::kScissorRect},
-        {"scissorenabled", L::kScissorEnabled},
-        {"scrollenabled", L::kScrollEnabled},
-        {"allowscrollbyx", L::kAllowScrollByX},
-        {"allowscrollbyy", L::kAllowScrollByY},
-        {"mousescrollenabled", L::kMouseScrollEnabled},
-        {"mousescrollspeed", L::kMouseScrollSpeed},
-        {"progresstype", L::kProgressType},
-        {"percent", L::kPercent},
-        {"midpoint", L::kMidpoint},
-        {"barchangerate", L::kBarChangeRate},
-        {"useblur", L::kUseBlur},
-        {"progressimage", L::kProgressImage},
-        {"shaderprogram", L::kShaderProgram},
-    };
-    for (const auto& [name, id] : table) book(name, id);
+    for (const PropertyRow& row : kLoaderProperties) book(row.name, row.id);
 }
 
-void PropertyRegistry::book(std::string_view name, int id) {
+bool PropertyRegistry::book(std::string_view name, int id) {
+    if (id != 0) {
+        auto taken = names_.find(id);
+        if (taken != names_.end() && taken->second != name) {
+            engine::Log::format("PropertyRegistry",
+                                "the property identifier %d is taken by \"%s\"; \"%.*s\" is not booked", id,
+                                taken->second.c_str(), int(name.size()), name.data());
+#ifndef NDEBUG
+            std::abort();  // two subsystems share an identifier: a programming error
+#endif
+            return false;
+        }
+    }
     Slot& slot = slotFor(name, hashOf(name));
     slot.id = id;
     if (id != 0) names_.insert_or_assign(id, std::string(name));
+    ++generation_;
+    return true;
 }
 
 int PropertyRegistry::idOf(const char* name) {
@@ -119,6 +74,12 @@ int PropertyRegistry::idOf(std::string_view name, std::uint32_t hash) {
     for (std::size_t i = hash & mask; slots_[i].used; i = (i + 1) & mask)
         if (slots_[i].hash == hash && same(slots_[i].name, name)) return slots_[i].id;
     return slotFor(name, hash).id;
+}
+
+std::vector<std::string_view> PropertyRegistry::names() const {
+    std::vector<std::string_view> all;
+    for (const auto& [id, name] : names_) all.push_back(name);
+    return all;
 }
 
 std::string PropertyRegistry::nameOf(int id) const {
@@ -155,4 +116,14 @@ void PropertyRegistry::grow() {
         while (slots_[i].used) i = (i + 1) & mask;
         slots_[i] = std::move(slot);
     }
+}
+
+const PropertyRow* findPropertyRow(int id) {
+    static constexpr int kLimit = 128;
+    static const std::array<const PropertyRow*, kLimit> rows = [] {
+        std::array<const PropertyRow*, kLimit> index{};
+        for (const PropertyRow& row : kLoaderProperties) index[std::size_t(row.id)] = &row;
+        return index;
+    }();
+    return id > 0 && id < kLimit ? rows[std::size_t(id)] : nullptr;
 }

@@ -4,7 +4,9 @@
 #include <climits>
 #include <cmath>
 #include <deque>
+#include <optional>
 #include <typeinfo>
+#include <unordered_map>
 #include <vector>
 
 #include "app/core/IntrusivePtr.h"
@@ -22,13 +24,17 @@
 #include "engine/scene/Slider.h"
 #include "engine/scene/Sprite.h"
 #include "framework/core/ActionLanguage.h"
+#include "framework/core/CompiledDescription.h"
 #include "framework/core/EventBase.h"
 #include "framework/core/Factory.h"
 #include "framework/core/IMenuItem.h"
 #include "framework/core/IScrollMenu.h"
+#include "framework/core/LoadChain.h"
 #include "framework/core/LoaderProblems.h"
+#include "framework/core/NearestName.h"
 #include "framework/core/NodeExt.h"
 #include "framework/core/PropertyRegistry.h"
+#include "framework/core/PropertyValueCheck.h"
 #include "framework/core/SourceStringHolder.h"
 #include "framework/core/loader_services.h"
 
@@ -50,14 +56,6 @@ std::string quoted(std::string_view text) {
 
 void reportMissingImage(std::string_view name) {
     if (LoaderProblems::active()) LoaderProblems::report("no image or sprite frame named " + quoted(name));
-}
-
-// Whether a NUL-terminated name is the literal; stops at the name's end, so it never reads past it.
-template <std::size_t N>
-bool is(const char* name, const char (&literal)[N]) {
-    for (std::size_t i = 0; i < N; ++i)
-        if (name[i] != literal[i]) return false;
-    return true;
 }
 
 // A description value with its macros expanded; a value without "##" is used in place, so the
@@ -135,79 +133,37 @@ private:
 int fileNesting = 0;
 int treeNesting = 0;
 
-// One attribute of an element to apply as a property, with its identifier.
-struct AttributeEntry {
-    const char* name;
-    std::string_view value;
-    int id;
-};
+// The node kinds of the property table a node is, and whether it is an extended node, as bits.
+// A cast walks the node's class hierarchy and the loader asks for every node and property, so
+// the answer is remembered by class.
+constexpr unsigned kExtended = 1u << 16;
 
-// The entries of the elements being loaded. Loads nest strictly, so the element loaded last owns
-// the entries at the top; it gives them back when it is done.
-std::vector<AttributeEntry>& attributeStack() {
-    static std::vector<AttributeEntry> stack;
-    return stack;
+unsigned kindsOf(Node* node) {
+    struct Known {
+        const std::type_info* type;
+        unsigned kinds;
+    };
+    static std::vector<Known> known;
+    const std::type_info* type = &typeid(*node);
+    for (const Known& k : known)
+        if (k.type == type) return k.kinds;
+    using namespace PropertyKind;
+    unsigned kinds = Any;
+    if (dynamic_cast<engine::Sprite*>(node)) kinds |= Sprite;
+    if (dynamic_cast<engine::ProgressTimer*>(node)) kinds |= ProgressBar;
+    if (dynamic_cast<engine::Label*>(node)) kinds |= Label;
+    if (dynamic_cast<engine::MenuItem*>(node) || dynamic_cast<IMenuItem*>(node)) kinds |= MenuItem;
+    if (dynamic_cast<engine::Slider*>(node)) kinds |= Slider;
+    if (dynamic_cast<IScrollMenu*>(node)) kinds |= ScrollMenu;
+    if (dynamic_cast<LayerBlur*>(node)) kinds |= BlurLayer;
+    if (dynamic_cast<NodeExt*>(node)) kinds |= kExtended;
+    known.push_back({type, kinds});
+    return kinds;
 }
 
-// One pass over an element: the attributes the loader reads itself, and the others with their
-// identifiers, to be applied in document order. "template" and "macroses" are never applied as
-// properties. A child's pass serves both finding or building it and loading it; what the loader
-// removes from the element is forgotten here.
-class LoaderAttributes {
-public:
-    explicit LoaderAttributes(pugi::xml_node element) : begin_(attributeStack().size()) {
-        std::vector<AttributeEntry>& stack = attributeStack();
-        PropertyRegistry& properties = PropertyRegistry::shared();
-        for (pugi::xml_attribute attribute = element.first_attribute(); attribute;
-             attribute = attribute.next_attribute()) {
-            const char* name = attribute.name();
-            int id = properties.idOf(name);
-            if (id == xmlLoader::kType) {
-                type = attribute;
-            } else if (id == xmlLoader::kName) {
-                this->name = attribute;
-            } else if (is(name, "template")) {
-                templatePath = attribute;
-                continue;
-            } else if (is(name, "macroses")) {
-                macroses = attribute;
-                continue;
-            } else if (is(name, "path")) {
-                path = attribute;
-            }
-            stack.push_back({name, attribute.value(), id});
-        }
-        end_ = stack.size();
-    }
-    ~LoaderAttributes() { attributeStack().resize(begin_); }
-    LoaderAttributes(const LoaderAttributes&) = delete;
-    LoaderAttributes& operator=(const LoaderAttributes&) = delete;
-
-    // Read by index: a property may load descriptions of its own, which grows the stack.
-    std::size_t begin() const { return begin_; }
-    std::size_t end() const { return end_; }
-    void forget() {
-        type = name = path = templatePath = macroses = pugi::xml_attribute();
-        end_ = begin_;
-    }
-
-    pugi::xml_attribute type, name, path, templatePath, macroses;
-
-private:
-    std::size_t begin_;
-    std::size_t end_ = 0;
-};
-
-// Whether a node is an extended node. A cast that fails walks the node's whole class hierarchy
-// and the loader asks for every node it builds, so the kinds that are not extended are
-// remembered (several entries for one kind are harmless).
+// Whether a node is an extended node.
 NodeExt* extensionOf(Node* node) {
-    static std::vector<const std::type_info*> plainKinds;
-    const std::type_info* kind = &typeid(*node);
-    if (std::find(plainKinds.begin(), plainKinds.end(), kind) != plainKinds.end()) return nullptr;
-    auto* ext = dynamic_cast<NodeExt*>(node);
-    if (!ext) plainKinds.push_back(kind);
-    return ext;
+    return (kindsOf(node) & kExtended) ? dynamic_cast<NodeExt*>(node) : nullptr;
 }
 
 struct DirectoryEntry {
@@ -235,25 +191,6 @@ NodeExt::Callback resolveCallback(const std::string& description) {
     return {};
 }
 
-void defineMacros(pugi::xml_node element, pugi::xml_attribute& macroses) {
-    if (!macroses) return;
-    ParamCollection pairs(macroses.value());
-    for (const auto& [name, value] : pairs) Macros::set(name, value);
-    element.remove_attribute(macroses);
-    macroses = pugi::xml_attribute();
-}
-
-void removeTemplate(pugi::xml_node element, pugi::xml_attribute& templatePath) {
-    element.remove_attribute(templatePath);
-    templatePath = pugi::xml_attribute();
-}
-
-void defineMacroElements(pugi::xml_node element) {
-    for (pugi::xml_node child : element.children())
-        if (child.type() == pugi::node_element)
-            Macros::set(child.attribute("name").value(), child.attribute("value").value());
-}
-
 engine::Sprite* spriteOf(engine::SpriteFrame* frame) {
     return frame ? engine::Sprite::createWithSpriteFrame(frame) : nullptr;
 }
@@ -262,41 +199,9 @@ engine::SpriteFrame* frameOf(engine::Sprite* sprite) {
     return sprite ? sprite->getSpriteFrame() : nullptr;
 }
 
-bool setFont(Node* node, std::string_view value) {
-    if (auto* label = dynamic_cast<engine::Label*>(node)) {
-        std::string font(value);
-        if (value.find(".fnt") != std::string_view::npos)
-            label->setBMFontFilePath(font);
-        else if (value.find(".ttf") != std::string_view::npos)
-            label->setTTFFontName(font);
-        else
-            label->setSystemFontName(font);
-        return true;
-    }
-    if (auto* item = dynamic_cast<IMenuItem*>(node)) {
-        item->setFont(std::string(value));
-        return true;
-    }
-    return false;
-}
-
-bool setText(Node* node, std::string_view raw, std::string_view value) {
-    auto* label = dynamic_cast<engine::Label*>(node);
-    auto* item = dynamic_cast<IMenuItem*>(node);
-    if (!label && !item) return false;
-    std::string shown = Macros::parse(translateText(value));
-    if (label) {
-        if (auto* holder = dynamic_cast<SourceStringHolder*>(node)) holder->setSourceString(std::string(raw));
-        label->setString(shown);
-    } else {
-        item->setText(shown);
-    }
-    return true;
-}
-
 // Ball images of a slider are set as a triple; the two not named keep what they show.
-bool setSliderBall(engine::Slider* slider, int slot, engine::SpriteFrame* frame) {
-    if (!frame) return true;
+void setSliderBall(engine::Slider* slider, int slot, engine::SpriteFrame* frame) {
+    if (!frame) return;
     engine::SpriteFrame* frames[3] = {frameOf(slider->getBallSprite()),
                                       frameOf(slider->getBallPressedSprite()),
                                       frameOf(slider->getBallDisabledSprite())};
@@ -304,41 +209,16 @@ bool setSliderBall(engine::Slider* slider, int slot, engine::SpriteFrame* frame)
     // The sprites that show the old frames go away inside the call; hold the frames over it.
     IntrusivePtr<engine::SpriteFrame> hold[3] = {frames[0], frames[1], frames[2]};
     slider->loadSlidBallTextures(frames[0], frames[1], frames[2]);
-    return true;
 }
 
-bool setImageSlot(Node* node, int id, std::string_view value) {
-    auto* item = dynamic_cast<engine::MenuItemSprite*>(node);
-    auto* slider = dynamic_cast<engine::Slider*>(node);
-    if (!item && !slider) return false;
+// The frame an image value names; a missing one is told to a content checker.
+IntrusivePtr<engine::SpriteFrame> imageFrame(std::string_view value) {
     IntrusivePtr<engine::SpriteFrame> frame = loadImageFrame(std::string(value));
     if (!frame) reportMissingImage(value);
-    if (slider) return setSliderBall(slider, id - xmlLoader::kImageN, frame.get());
-    engine::Sprite* image = spriteOf(frame.get());
-    if (!image) return true;
-    if (id == xmlLoader::kImageN)
-        item->setNormalImage(image);
-    else if (id == xmlLoader::kImageS)
-        item->setSelectedImage(image);
-    else
-        item->setDisabledImage(image);
-    return true;
+    return frame;
 }
 
-bool setCallback(Node* node, std::string_view value) {
-    auto* item = dynamic_cast<engine::MenuItem*>(node);
-    auto* slider = dynamic_cast<engine::Slider*>(node);
-    if (!item && !slider) return false;
-    NodeExt::Callback callback = resolveCallback(std::string(value));
-    if (!callback) return true;
-    if (item)
-        item->setCallback(std::move(callback));
-    else
-        slider->setCallback([callback = std::move(callback)](engine::Slider* sender) { callback(sender); });
-    return true;
-}
-
-bool setShader(Node* node, std::string_view value) {
+void setShader(Node* node, std::string_view value) {
     std::string name(value);
     engine::ShaderCache& cache = engine::ShaderCache::shared();
     engine::ShaderProgram* program = name == "grayscale" ? cache.find(engine::ShaderCache::kGrayscale)
@@ -347,18 +227,9 @@ bool setShader(Node* node, std::string_view value) {
     if (!program) {
         engine::Log::format("xmlLoader", "cannot create GL shader program by name or path: [%s]",
                             name.c_str());
-        return true;
+        return;
     }
     node->setShaderProgram(program);
-    return true;
-}
-
-template <class Kind, class Apply>
-bool onKind(Node* node, Apply apply) {
-    auto* kind = dynamic_cast<Kind*>(node);
-    if (!kind) return false;
-    apply(kind);
-    return true;
 }
 
 std::uint8_t toOpacity(int value) {
@@ -370,9 +241,11 @@ int truncateToInt(float value) {
     return whole >= INT_MAX ? INT_MAX : whole <= INT_MIN ? INT_MIN : int(whole);
 }
 
-// The property table: `raw` is the value as written, `value` with its macros expanded.
-bool applyTable(Node* node, int id, std::string_view raw, std::string_view value) {
-    using L = xmlLoader;
+// The property table, one function per node kind, each true when it took the property. `raw` is
+// the value as written, `value` with its macros expanded.
+using L = xmlLoader;
+
+bool applyToAnyNode(Node* node, int id, std::string_view value) {
     switch (id) {
         case L::kType:
             return true;
@@ -426,38 +299,6 @@ bool applyTable(Node* node, int id, std::string_view raw, std::string_view value
         case L::kName:
             node->setName(std::string(value));
             return true;
-        case L::kImage: {
-            auto* sprite = dynamic_cast<engine::Sprite*>(node);
-            auto* progress = sprite ? nullptr : dynamic_cast<engine::ProgressTimer*>(node);
-            auto* slider = sprite || progress ? nullptr : dynamic_cast<engine::Slider*>(node);
-            if (!sprite && !progress && !slider) return false;
-            IntrusivePtr<engine::SpriteFrame> frame = loadImageFrame(std::string(value));
-            if (!frame) {
-                reportMissingImage(value);
-                return true;
-            }
-            if (sprite)
-                sprite->setSpriteFrame(frame.get());
-            else if (progress)
-                progress->setSprite(spriteOf(frame.get()));
-            else
-                slider->loadBarTexture(frame.get());
-            return true;
-        }
-        case L::kBlending: {
-            engine::BlendFunc blend = strToBlendFunc(value);
-            if (onKind<engine::Sprite>(node, [&](engine::Sprite* s) { s->setBlendFunc(blend); })) return true;
-            return onKind<engine::ProgressTimer>(node, [&](engine::ProgressTimer* p) {
-                if (p->getSprite()) p->getSprite()->setBlendFunc(blend);
-            });
-        }
-        case L::kTextureParameter:
-            return onKind<engine::Sprite>(node, [&](engine::Sprite* s) {
-                if (value == "repeat") s->setTextureRepeat(true);
-            });
-        case L::kTextureRect:
-            return onKind<engine::Sprite>(node,
-                                          [&](engine::Sprite* s) { s->setTextureRect(strToRect(value)); });
         case L::kOpacity:
             node->setOpacity(toOpacity(strToInt(value)));
             return true;
@@ -470,119 +311,279 @@ bool applyTable(Node* node, int id, std::string_view raw, std::string_view value
             else if (LoaderProblems::active())
                 LoaderProblems::report("the action " + quoted(value) + " does not parse");
             return true;
+        case L::kShaderProgram:
+            setShader(node, value);
+            return true;
+        default:
+            return false;
+    }
+}
+
+bool applyToSprite(engine::Sprite* sprite, int id, std::string_view value) {
+    switch (id) {
+        case L::kImage:
+            if (IntrusivePtr<engine::SpriteFrame> frame = imageFrame(value))
+                sprite->setSpriteFrame(frame.get());
+            return true;
+        case L::kBlending:
+            sprite->setBlendFunc(strToBlendFunc(value));
+            return true;
+        case L::kTextureParameter:
+            if (value == "repeat") sprite->setTextureRepeat(true);
+            return true;
+        case L::kTextureRect:
+            sprite->setTextureRect(strToRect(value));
+            return true;
+        default:
+            return false;
+    }
+}
+
+bool applyToProgressBar(engine::ProgressTimer* progress, int id, std::string_view value) {
+    switch (id) {
+        case L::kImage:
+            if (IntrusivePtr<engine::SpriteFrame> frame = imageFrame(value))
+                progress->setSprite(spriteOf(frame.get()));
+            return true;
+        case L::kBlending:
+            if (progress->getSprite()) progress->getSprite()->setBlendFunc(strToBlendFunc(value));
+            return true;
+        case L::kProgressType:
+            progress->setType(value == "radial" ? engine::ProgressTimer::Type::Radial
+                                                : engine::ProgressTimer::Type::Bar);
+            return true;
+        case L::kPercent:
+            progress->setPercentage(strToFloat(value));
+            return true;
+        case L::kMidpoint:
+            progress->setMidpoint(strToPoint(value));
+            return true;
+        case L::kBarChangeRate:
+            progress->setBarChangeRate(strToPoint(value));
+            return true;
+        default:
+            return false;
+    }
+}
+
+bool setFont(engine::Label* label, std::string_view value) {
+    std::string font(value);
+    if (value.find(".fnt") != std::string_view::npos)
+        label->setBMFontFilePath(font);
+    else if (value.find(".ttf") != std::string_view::npos)
+        label->setTTFFontName(font);
+    else
+        label->setSystemFontName(font);
+    return true;
+}
+
+engine::TextHAlign alignmentOf(std::string_view value) {
+    return value == "center"  ? engine::TextHAlign::Center
+           : value == "right" ? engine::TextHAlign::Right
+                              : engine::TextHAlign::Left;
+}
+
+bool applyToLabel(engine::Label* label, int id, std::string_view raw, std::string_view value) {
+    switch (id) {
+        case L::kText:
+            if (auto* holder = dynamic_cast<SourceStringHolder*>(label))
+                holder->setSourceString(std::string(raw));
+            label->setString(Macros::parse(translateText(value)));
+            return true;
+        case L::kFont:
+            return setFont(label, value);
+        case L::kFontTTF:
+            label->setTTFFontName(std::string(value));
+            return true;
+        case L::kFontSize:
+            label->setSystemFontSize(float(strToInt(value)));
+            return true;
+        case L::kTextWidth:
+            label->setWidth(strToFloat(value));
+            return true;
+        case L::kTextAlign:
+            label->setAlignment(alignmentOf(value));
+            return true;
+        case L::kEnableShadow: {
+            ParamCollection shadow(value);
+            label->enableShadow(strToColor4B(shadow.get("color", "000000FF")),
+                                strToSize(shadow.get("offset", "2x-2")),
+                                strToInt(shadow.get("blurradius", "0")));
+            return true;
+        }
+        case L::kDisableShadow:
+            label->disableShadow();
+            return true;
+        case L::kEnableOutline: {
+            ParamCollection outline(value);
+            label->enableOutline(strToColor4B(outline.get("color", "000000FF")),
+                                 strToInt(outline.get("width", "1")));
+            return true;
+        }
+        case L::kDisableOutline:
+            label->disableOutline();
+            return true;
+        case L::kEnableGlow:
+            label->enableGlow(strToColor4B(value));
+            return true;
+        case L::kDisableGlow:
+            label->disableGlow();
+            return true;
+        default:
+            return false;
+    }
+}
+
+bool setItemImage(Node* node, int id, std::string_view value) {
+    auto* item = dynamic_cast<engine::MenuItemSprite*>(node);
+    if (!item) return false;
+    engine::Sprite* image = spriteOf(imageFrame(value).get());
+    if (!image) return true;
+    if (id == L::kImageN)
+        item->setNormalImage(image);
+    else if (id == L::kImageS)
+        item->setSelectedImage(image);
+    else
+        item->setDisabledImage(image);
+    return true;
+}
+
+template <class Kind, class Apply>
+bool onKind(Node* node, Apply apply) {
+    auto* kind = dynamic_cast<Kind*>(node);
+    if (!kind) return false;
+    apply(kind);
+    return true;
+}
+
+// Menu items come in three interfaces: the engine's item, its image item, and the framework's text
+// and sound.
+bool applyToMenuItem(Node* node, int id, std::string_view value) {
+    switch (id) {
         case L::kImageN:
         case L::kImageS:
         case L::kImageD:
-            return setImageSlot(node, id, value);
+            return setItemImage(node, id, value);
         case L::kText:
-            return setText(node, raw, value);
+            return onKind<IMenuItem>(node,
+                                     [&](IMenuItem* i) { i->setText(Macros::parse(translateText(value))); });
         case L::kFont:
-            return setFont(node, value);
+            return onKind<IMenuItem>(node, [&](IMenuItem* i) { i->setFont(std::string(value)); });
         case L::kFontTTF:
-            if (onKind<engine::Label>(node, [&](engine::Label* l) { l->setTTFFontName(std::string(value)); }))
-                return true;
             return onKind<IMenuItem>(node, [&](IMenuItem* i) { i->setTtfFontName(std::string(value)); });
-        case L::kFontSize: {
-            int size = strToInt(value);
-            if (onKind<engine::Label>(node, [&](engine::Label* l) { l->setSystemFontSize(float(size)); }))
-                return true;
-            return onKind<IMenuItem>(node, [&](IMenuItem* i) { i->setSystemFontSize(size); });
-        }
-        case L::kTextWidth:
-            return onKind<engine::Label>(node, [&](engine::Label* l) { l->setWidth(strToFloat(value)); });
-        case L::kTextAlign:
-            return onKind<engine::Label>(node, [&](engine::Label* l) {
-                l->setAlignment(value == "center"  ? engine::TextHAlign::Center
-                                : value == "right" ? engine::TextHAlign::Right
-                                                   : engine::TextHAlign::Left);
-            });
-        case L::kEnableShadow:
-            return onKind<engine::Label>(node, [&](engine::Label* l) {
-                ParamCollection shadow(value);
-                l->enableShadow(strToColor4B(shadow.get("color", "000000FF")),
-                                strToSize(shadow.get("offset", "2x-2")),
-                                strToInt(shadow.get("blurradius", "0")));
-            });
-        case L::kDisableShadow:
-            return onKind<engine::Label>(node, [](engine::Label* l) { l->disableShadow(); });
-        case L::kEnableOutline:
-            return onKind<engine::Label>(node, [&](engine::Label* l) {
-                ParamCollection outline(value);
-                l->enableOutline(strToColor4B(outline.get("color", "000000FF")),
-                                 strToInt(outline.get("width", "1")));
-            });
-        case L::kDisableOutline:
-            return onKind<engine::Label>(node, [](engine::Label* l) { l->disableOutline(); });
-        case L::kEnableGlow:
-            return onKind<engine::Label>(node, [&](engine::Label* l) { l->enableGlow(strToColor4B(value)); });
-        case L::kDisableGlow:
-            return onKind<engine::Label>(node, [](engine::Label* l) { l->disableGlow(); });
+        case L::kFontSize:
+            return onKind<IMenuItem>(node, [&](IMenuItem* i) { i->setSystemFontSize(strToInt(value)); });
         case L::kCallback:
-            return setCallback(node, value);
+            return onKind<engine::MenuItem>(node, [&](engine::MenuItem* i) {
+                if (NodeExt::Callback callback = resolveCallback(std::string(value)))
+                    i->setCallback(std::move(callback));
+            });
         case L::kEnabled:
-            if (onKind<engine::MenuItem>(node, [&](engine::MenuItem* i) { i->setEnabled(strToBool(value)); }))
-                return true;
-            return onKind<engine::Slider>(node, [&](engine::Slider* s) { s->setEnabled(strToBool(value)); });
+            return onKind<engine::MenuItem>(node,
+                                            [&](engine::MenuItem* i) { i->setEnabled(strToBool(value)); });
         case L::kScaleEffect:
             return onKind<IMenuItem>(node, [&](IMenuItem* i) { i->setUseScaleEffect(strToBool(value)); });
         case L::kSound:
             return onKind<IMenuItem>(node, [&](IMenuItem* i) { i->setSound(std::string(value)); });
-        case L::kCols:
-            return onKind<IScrollMenu>(node, [&](IScrollMenu* m) { m->setAlignedColumns(strToInt(value)); });
-        case L::kAlignStartPos:
-            return onKind<IScrollMenu>(
-                node, [&](IScrollMenu* m) { m->setAlignedStartPosition(strToPoint(value)); });
-        case L::kGridSize:
-            return onKind<IScrollMenu>(node, [&](IScrollMenu* m) { m->setGridSize(strToSize(value)); });
-        case L::kScissorRect:
-            return onKind<IScrollMenu>(node, [&](IScrollMenu* m) { m->setScissorRect(strToRect(value)); });
-        case L::kScissorEnabled:
-            return onKind<IScrollMenu>(node, [&](IScrollMenu* m) { m->setScissorEnabled(strToBool(value)); });
-        case L::kScrollEnabled:
-            return onKind<IScrollMenu>(node, [&](IScrollMenu* m) { m->setScrollEnabled(strToBool(value)); });
-        case L::kAllowScrollByX:
-            return onKind<IScrollMenu>(node, [&](IScrollMenu* m) { m->setAllowScrollByX(strToBool(value)); });
-        case L::kAllowScrollByY:
-            return onKind<IScrollMenu>(node, [&](IScrollMenu* m) { m->setAllowScrollByY(strToBool(value)); });
-        case L::kMouseScrollEnabled:
-            return onKind<IScrollMenu>(node,
-                                       [&](IScrollMenu* m) { m->setMouseScrollEnabled(strToBool(value)); });
-        case L::kMouseScrollSpeed:
-            return onKind<IScrollMenu>(node,
-                                       [&](IScrollMenu* m) { m->setMouseScrollSpeed(strToFloat(value)); });
-        case L::kProgressType:
-            return onKind<engine::ProgressTimer>(node, [&](engine::ProgressTimer* p) {
-                p->setType(value == "radial" ? engine::ProgressTimer::Type::Radial
-                                             : engine::ProgressTimer::Type::Bar);
-            });
-        case L::kPercent:
-            if (onKind<engine::ProgressTimer>(
-                    node, [&](engine::ProgressTimer* p) { p->setPercentage(strToFloat(value)); }))
-                return true;
-            return onKind<engine::Slider>(
-                node, [&](engine::Slider* s) { s->setPercent(truncateToInt(strToFloat(value))); });
-        case L::kMidpoint:
-            return onKind<engine::ProgressTimer>(
-                node, [&](engine::ProgressTimer* p) { p->setMidpoint(strToPoint(value)); });
-        case L::kBarChangeRate:
-            return onKind<engine::ProgressTimer>(
-                node, [&](engine::ProgressTimer* p) { p->setBarChangeRate(strToPoint(value)); });
-        case L::kUseBlur:
-            return onKind<LayerBlur>(node, [&](LayerBlur* b) { b->setIsUseBlur(strToBool(value)); });
-        case L::kProgressImage:
-            return onKind<engine::Slider>(node, [&](engine::Slider* s) {
-                IntrusivePtr<engine::SpriteFrame> frame = loadImageFrame(std::string(value));
-                if (frame)
-                    s->loadProgressBarTexture(frame.get());
-                else
-                    reportMissingImage(value);
-            });
-        case L::kShaderProgram:
-            return setShader(node, value);
         default:
-            log_once("property with name[%d] not dispathed node by name[%s]", id, node->getName().c_str());
             return false;
     }
+}
+
+bool applyToSlider(engine::Slider* slider, int id, std::string_view value) {
+    switch (id) {
+        case L::kImage:
+            if (IntrusivePtr<engine::SpriteFrame> frame = imageFrame(value))
+                slider->loadBarTexture(frame.get());
+            return true;
+        case L::kImageN:
+        case L::kImageS:
+        case L::kImageD:
+            setSliderBall(slider, id - L::kImageN, imageFrame(value).get());
+            return true;
+        case L::kCallback:
+            if (NodeExt::Callback callback = resolveCallback(std::string(value)))
+                slider->setCallback(
+                    [callback = std::move(callback)](engine::Slider* sender) { callback(sender); });
+            return true;
+        case L::kEnabled:
+            slider->setEnabled(strToBool(value));
+            return true;
+        case L::kPercent:
+            slider->setPercent(truncateToInt(strToFloat(value)));
+            return true;
+        case L::kProgressImage:
+            if (IntrusivePtr<engine::SpriteFrame> frame = imageFrame(value))
+                slider->loadProgressBarTexture(frame.get());
+            return true;
+        default:
+            return false;
+    }
+}
+
+bool applyToScrollMenu(Node* node, int id, std::string_view value) {
+    auto* menu = dynamic_cast<IScrollMenu*>(node);
+    if (!menu) return false;
+    switch (id) {
+        case L::kCols:
+            menu->setAlignedColumns(strToInt(value));
+            return true;
+        case L::kAlignStartPos:
+            menu->setAlignedStartPosition(strToPoint(value));
+            return true;
+        case L::kGridSize:
+            menu->setGridSize(strToSize(value));
+            return true;
+        case L::kScissorRect:
+            menu->setScissorRect(strToRect(value));
+            return true;
+        case L::kScissorEnabled:
+            menu->setScissorEnabled(strToBool(value));
+            return true;
+        case L::kScrollEnabled:
+            menu->setScrollEnabled(strToBool(value));
+            return true;
+        case L::kAllowScrollByX:
+            menu->setAllowScrollByX(strToBool(value));
+            return true;
+        case L::kAllowScrollByY:
+            menu->setAllowScrollByY(strToBool(value));
+            return true;
+        case L::kMouseScrollEnabled:
+            menu->setMouseScrollEnabled(strToBool(value));
+            return true;
+        case L::kMouseScrollSpeed:
+            menu->setMouseScrollSpeed(strToFloat(value));
+            return true;
+        default:
+            return false;
+    }
+}
+
+bool applyToBlurLayer(Node* node, int id, std::string_view value) {
+    auto* layer = dynamic_cast<LayerBlur*>(node);
+    if (!layer || id != L::kUseBlur) return false;
+    layer->setIsUseBlur(strToBool(value));
+    return true;
+}
+
+// The kinds a row names are tried in the table's order; the first that is the node's takes it.
+// Properties that nodes take by name are left to them.
+bool applyTable(Node* node, int id, std::string_view raw, std::string_view value) {
+    const PropertyRow* row = findPropertyRow(id);
+    if (!row || (row->kinds & PropertyKind::ByName)) return false;
+    using namespace PropertyKind;
+    if (row->kinds & Any) return applyToAnyNode(node, id, value);
+    // The row's kinds that the node is; the engine's kinds are reached by a plain cast.
+    unsigned kinds = row->kinds & kindsOf(node);
+    return ((kinds & Sprite) && applyToSprite(static_cast<engine::Sprite*>(node), id, value)) ||
+           ((kinds & ProgressBar) &&
+            applyToProgressBar(static_cast<engine::ProgressTimer*>(node), id, value)) ||
+           ((kinds & Label) && applyToLabel(static_cast<engine::Label*>(node), id, raw, value)) ||
+           ((kinds & MenuItem) && applyToMenuItem(node, id, value)) ||
+           ((kinds & Slider) && applyToSlider(static_cast<engine::Slider*>(node), id, value)) ||
+           ((kinds & ScrollMenu) && applyToScrollMenu(node, id, value)) ||
+           ((kinds & BlurLayer) && applyToBlurLayer(node, id, value));
 }
 
 bool applyById(Node* node, NodeExt* ext, int id, std::string_view raw) {
@@ -591,8 +592,17 @@ bool applyById(Node* node, NodeExt* ext, int id, std::string_view raw) {
     return applyTable(node, id, raw, value.view());
 }
 
+// Nobody took a property: a fault unless the table knows it for other node kinds (such a property
+// does nothing on this one).
+void warnUntaken(Node* node, int id) {
+    const PropertyRow* row = findPropertyRow(id);
+    if (!row || (row->kinds & PropertyKind::ByName))
+        log_once("property with name[%d] not dispathed node by name[%s]", id, node->getName().c_str());
+}
+
 void applyNamed(Node* node, NodeExt* ext, std::string_view name, int id, std::string_view value) {
-    if (!applyById(node, ext, id, value) && ext) ext->setProperty(std::string(name), std::string(value));
+    if (applyById(node, ext, id, value)) return;
+    if (!ext || !ext->setProperty(std::string(name), std::string(value))) warnUntaken(node, id);
 }
 
 bool templateTooDeep(std::string_view path, int depth, const Nesting& files) {
@@ -609,71 +619,298 @@ bool treeTooDeep(pugi::xml_node element, const Nesting& tree) {
     return true;
 }
 
-// The steps of applying a description to a node, with the element's own attributes already found.
-void applyElement(Node* node, pugi::xml_node element, int depth, LoaderAttributes& own) {
-    IntrusivePtr<Node> hold(node);
-    defineMacros(element, own.macroses);
-    if (std::string_view templatePath = own.templatePath.value(); !templatePath.empty()) {
-        LoaderProblems::Element referring(element);
-        xmlLoader::load(node, templatePath, depth + 1);
+// A compiled value at this build: its macros expanded when it holds any.
+class Value {
+public:
+    explicit Value(const CompiledValue& value) {
+        if (value.macro)
+            expanded_.emplace(value.raw);
+        else
+            view_ = value.raw;
     }
+    std::string_view view() const { return expanded_ ? expanded_->view() : view_; }
+    bool empty() const { return view().empty(); }
 
-    NodeExt* ext = extensionOf(node);
-    if (ext) bookDirectory(ext, node);
-    {
-        LoaderProblems::Element current(element);
-        for (std::size_t i = own.begin(); i < own.end(); ++i) {
-            AttributeEntry entry = attributeStack()[i];
-            bool taken = applyById(node, ext, entry.id, entry.value);
-            if (!taken && ext) taken = ext->setProperty(std::string(entry.name), std::string(entry.value));
-            // A child's `path` is the loader's own; it is offered as a property all the same.
-            if (!taken && LoaderProblems::active() && !is(entry.name, "path"))
-                LoaderProblems::report("no handler takes the property " + quoted(entry.name) +
-                                       (own.type ? " on a node of type " + quoted(own.type.value()) : ""));
+private:
+    std::optional<Expanded> expanded_;
+    std::string_view view_;
+};
+
+void defineMacros(const CompiledElement& element) {
+    for (const auto& [name, value] : element.macroses) Macros::set(name, value);
+}
+
+// A property every node takes, with its value converted when the description was compiled.
+void applyReady(Node* node, const CompiledAttribute& a, std::string_view value) {
+    switch (a.id) {
+        case L::kPos:
+            node->setPosition({a.x, a.y});
+            return;
+        case L::kCenter:
+            node->setAnchorPoint({a.x, a.y});
+            return;
+        case L::kX:
+            node->setPositionX(a.x);
+            return;
+        case L::kY:
+            node->setPositionY(a.x);
+            return;
+        case L::kRotation:
+            node->setRotation(a.x);
+            return;
+        case L::kScale:
+            if (a.ready == CompiledAttribute::Ready::ScaleXY)
+                node->setScale(a.x, a.y);
+            else
+                node->setScale(a.x);
+            return;
+        case L::kSize:
+            node->setContentSize({a.x, a.y});
+            return;
+        case L::kZ:
+            node->setLocalZOrder(a.integer);
+            return;
+        case L::kGlobalZOrder:
+            node->setGlobalZOrder(float(a.integer));
+            return;
+        case L::kTag:
+            node->setTag(a.integer);
+            return;
+        case L::kOpacity:
+            node->setOpacity(toOpacity(a.integer));
+            return;
+        case L::kVisible:
+            node->setVisible(a.flag);
+            return;
+        case L::kCascadeColor:
+            node->setCascadeColorEnabled(a.flag);
+            return;
+        case L::kCascadeOpacity:
+            node->setCascadeOpacityEnabled(a.flag);
+            return;
+        case L::kColor:
+            node->setColor(a.colour);
+            return;
+        case L::kName:
+            node->setName(std::string(value));
+            return;
+        default:  // the type, read by the loader
+            return;
+    }
+}
+
+// The expansion of a value with macros, kept (converted where it is ready) while no macro changes.
+std::string_view expansionOf(const CompiledAttribute& a) {
+    if (!a.expansion) a.expansion = std::make_unique<CompiledAttribute::Expansion>();
+    CompiledAttribute::Expansion& e = *a.expansion;
+    if (e.generation != Macros::generation()) {
+        e.text = Expanded(a.raw).str();
+        a.prepare(e.text);
+        // Expanding reads the table only, so the generation read now still holds.
+        e.generation = Macros::generation();
+    }
+    return e.text;
+}
+
+bool applyAttribute(Node* node, NodeExt* ext, const CompiledAttribute& a) {
+    std::string_view value = a.macro ? expansionOf(a) : a.raw;
+    if (ext && ext->setProperty(a.id, std::string(value))) return true;
+    if (a.ready != CompiledAttribute::Ready::No) {
+        applyReady(node, a, value);
+        return true;
+    }
+    return applyTable(node, a.id, a.raw, value);
+}
+
+bool namesUnknownMacro(std::string_view text) {
+    for (std::size_t from = 0;;) {
+        std::size_t open = text.find("##", from);
+        if (open == std::string_view::npos) return false;
+        std::size_t close = text.find("##", open + 2);
+        if (close == std::string_view::npos) return false;
+        if (!Macros::table().isExist(text.substr(open + 2, close - open - 2))) return true;
+        from = close + 2;
+    }
+}
+
+// A value that its property's kind does not read as written is told to a content checker.
+void checkValue(const CompiledAttribute& a) {
+    const PropertyRow* row = findPropertyRow(a.id);
+    // A value naming a macro nothing defines is told as that.
+    if (!row || (a.macro && namesUnknownMacro(a.raw))) return;
+    std::string_view value = a.macro ? expansionOf(a) : a.raw;
+    std::string_view form = misfitOf(row->value, value);
+    if (!form.empty())
+        LoaderProblems::report("the value " + quoted(value) + " of " + quoted(a.name) + " is not " +
+                               std::string(form));
+}
+
+void applyAttributes(Node* node, NodeExt* ext, const CompiledElement& element) {
+    LoaderProblems::Element current(element.source);
+    for (const CompiledAttribute& a : element.attributes) {
+        if (LoaderProblems::active()) checkValue(a);
+        bool taken = applyAttribute(node, ext, a);
+        if (!taken && ext) taken = ext->setProperty(std::string(a.name), std::string(a.raw));
+        // A child's `path` is the loader's own; it is offered as a property all the same.
+        if (taken || a.isPath) continue;
+        warnUntaken(node, a.id);
+        if (LoaderProblems::active())
+            LoaderProblems::report(
+                "no handler takes the property " + quoted(a.name) +
+                (element.type.present ? " on a node of type " + quoted(element.type.raw) : "") +
+                (a.id == 0 ? didYouMean(a.name, PropertyRegistry::shared().names()) : ""));
+    }
+}
+
+void loadChildren(Node* parent, const CompiledElement::Part& list, int depth);
+void loadItems(Node* menu, const CompiledElement::Part& list, int depth);
+void loadNonscissor(Node* menu, const CompiledElement::Part& list, int depth);
+
+// The steps of applying a description to a node. A node the loader found or built for the
+// element has had the element's macros defined and its template applied already.
+void applyElement(Node* node, const CompiledElement& element, int depth, bool prepared) {
+    IntrusivePtr<Node> hold(node);
+    if (!prepared) {
+        defineMacros(element);
+        if (!element.templatePath.raw.empty()) {
+            LoaderProblems::Element referring(element.source);
+            xmlLoader::load(node, element.templatePath.raw, depth + 1);
         }
     }
-    element.remove_attributes();
-    own.forget();
+    NodeExt* ext = extensionOf(node);
+    if (ext) bookDirectory(ext, node);
+    applyAttributes(node, ext, element);
 
-    for (pugi::xml_node child = element.first_child(); child; child = child.next_sibling()) {
-        if (child.type() != pugi::node_element) continue;
-        const char* tag = child.name();
-        if (is(tag, "children")) {
-            xmlLoader::load_children(node, child, depth);
-        } else if (is(tag, "items")) {
-            xmlLoader::load_scrollmenu_items(node, child, depth);
-        } else if (is(tag, "children_nonscissor")) {
-            xmlLoader::load_nonscissor_children(node, child, depth);
-        } else if (is(tag, "actions")) {
-            if (ext) ext->loadActions(child);
-        } else if (is(tag, "events")) {
-            if (ext) ext->loadEvents(child);
-        } else if (is(tag, "macroses")) {
-            defineMacroElements(child);
-        } else if (!ext || !ext->loadXmlEntity(tag, child)) {
-            log_once("xml node will not reading. path=[%s]", child.path('/').c_str());
-            if (LoaderProblems::active())
-                LoaderProblems::report("no handler reads the element <" + std::string(tag) + ">", child);
+    using Kind = CompiledElement::PartKind;
+    for (const CompiledElement::Part& part : element.parts) {
+        switch (part.kind) {
+            case Kind::Children:
+                loadChildren(node, part, depth);
+                break;
+            case Kind::Items:
+                loadItems(node, part, depth);
+                break;
+            case Kind::Nonscissor:
+                loadNonscissor(node, part, depth);
+                break;
+            case Kind::Actions:
+                if (ext) ext->loadActions(part.element);
+                break;
+            case Kind::Events:
+                if (ext) ext->loadEvents(part.element);
+                break;
+            case Kind::Macroses:
+                for (const auto& [name, value] : part.macros) Macros::set(name, value);
+                break;
+            case Kind::Entity:
+                if (ext && ext->loadXmlEntity(part.element.name(), part.element)) break;
+                log_once("xml node will not reading. path=[%s]", part.element.path('/').c_str());
+                if (LoaderProblems::active())
+                    LoaderProblems::report(
+                        "no handler reads the element <" + std::string(part.element.name()) + ">",
+                        part.element);
+                break;
         }
     }
     if (ext) xmlLoader::unbookDirectory(ext);
 }
 
+// The first child of each name under one parent, for the lookups of one child list: a list of many
+// named siblings would otherwise scan the parent's children for each. Small parents are scanned.
+class ChildNames {
+public:
+    // A list of distinct names loaded into a parent that has no children finds nothing while
+    // only its own children are there.
+    ChildNames(Node* parent, bool distinct)
+        : parent_(parent), fresh_(distinct && parent->getChildrenCount() == 0) {}
+
+    Node* find(std::string_view name) {
+        if (fresh_ && parent_->getChildrenCount() == added_) return nullptr;
+        if (parent_->getChildrenCount() < kIndexFrom) return parent_->getChildByName(name);
+        if (parent_->getChildrenCount() != indexed_) rebuild();
+        auto found = first_.find(name);
+        if (found == first_.end()) return nullptr;
+        Node* child = found->second;
+        if (child->getParent() == parent_ && child->getName() == name) return child;
+        indexed_ = kStale;  // renamed or moved by a property meanwhile
+        return parent_->getChildByName(name);
+    }
+    // After a child was added at the end, or an element applied to a found one.
+    void update(Node* child) {
+        ++added_;
+        if (indexed_ == kStale || parent_->getChildrenCount() != indexed_ + 1) {
+            indexed_ = kStale;
+            return;
+        }
+        first_.try_emplace(child->getName(), child);
+        ++indexed_;
+    }
+
+private:
+    static constexpr std::size_t kIndexFrom = 32;
+    static constexpr std::size_t kStale = std::size_t(-1);
+
+    void rebuild() {
+        first_.clear();
+        for (const auto& child : parent_->getChildren()) first_.try_emplace(child->getName(), child.get());
+        indexed_ = parent_->getChildrenCount();
+    }
+
+    struct Hash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view name) const { return std::hash<std::string_view>()(name); }
+    };
+    Node* parent_;
+    bool fresh_;
+    std::size_t added_ = 0;
+    std::unordered_map<std::string, Node*, Hash, std::equal_to<>> first_;
+    std::size_t indexed_ = kStale;
+};
+
+// Whether an object is a node, asked once for each class: the loader asks for every node it builds.
+bool isNode(engine::Ref* object) {
+    struct Known {
+        const std::type_info* type;
+        bool node;
+    };
+    static std::vector<Known> known;
+    const std::type_info* type = &typeid(*object);
+    for (const Known& k : known)
+        if (k.type == type) return k.node;
+    bool node = dynamic_cast<Node*>(object) != nullptr;
+    known.push_back({type, node});
+    return node;
+}
+
+// A node of the type, through the creator the element keeps while the factory books nothing anew.
+IntrusivePtr<Node> buildOfType(const CompiledElement& element, std::string_view type) {
+    Factory& factory = Factory::shared();
+    if (element.type.macro || type != element.type.raw) return factory.build<Node>(type);
+    if (element.creatorGeneration != factory.generation()) {
+        element.creator = factory.creatorOf(type);
+        element.creatorGeneration = factory.generation();
+    }
+    if (!element.creator) return nullptr;
+    IntrusivePtr<engine::Ref> object = element.creator->build();
+    if (!object) return nullptr;
+    return IntrusivePtr<Node>(isNode(object.get()) ? static_cast<Node*>(object.get()) : nullptr);
+}
+
 // The child an element describes: found by path or name (a template applied to it), else built
 // from its template or its type.
-IntrusivePtr<Node> findOrBuild(Node* parent, pugi::xml_node element, int depth, LoaderAttributes& own) {
-    Expanded type(own.type.value());
-    Expanded name(own.name.value());
-    Expanded path(own.path.value());
-    Expanded templatePath(own.templatePath.value());
-    defineMacros(element, own.macroses);
-    LoaderProblems::Element referring(element);
+IntrusivePtr<Node> findOrBuild(Node* parent, const CompiledElement& element, int depth, ChildNames* names) {
+    Value type(element.type);
+    Value name(element.name);
+    Value path(element.path);
+    Value templatePath(element.templatePath);
+    defineMacros(element);
+    LoaderProblems::Element referring(element.source);
 
     IntrusivePtr<Node> node;
     if (!path.empty())
         node = getNodeByPath(parent, path.view());
     else if (!name.empty())
-        node = parent->getChildByName(name.view());
+        node = names ? names->find(name.view()) : parent->getChildByName(name.view());
 
     // The template is applied once, here; the element's own attributes follow it when it loads.
     if (!templatePath.empty()) {
@@ -681,116 +918,155 @@ IntrusivePtr<Node> findOrBuild(Node* parent, pugi::xml_node element, int depth, 
             xmlLoader::load(node.get(), templatePath.view(), depth);
         else
             node = xmlLoader::load_node(templatePath.view(), type.view(), depth);
-        removeTemplate(element, own.templatePath);
     }
-    if (!node) node = Factory::shared().build<Node>(type.view());
+    if (!node && LoadChain::countNode(type.view())) node = buildOfType(element, type.view());
     if (!node && templatePath.empty() && LoaderProblems::active())
         LoaderProblems::report(type.empty() ? "the child has no type, and no name or path finds one"
-                                            : "no node type is registered as " + quoted(type.view()),
-                               element);
+                                            : "no node type is registered as " + quoted(type.view()) +
+                                                  didYouMean(type.view(), Factory::shared().names()),
+                               element.source);
     return node;
 }
 
-}  // namespace
-
-IntrusivePtr<Node> xmlLoader::load_node(std::string_view path, std::string_view type, int depth) {
-    Nesting files(fileNesting);
-    if (templateTooDeep(path, depth, files)) return nullptr;
-    Description description(path);
-    if (!description.root()) return nullptr;
-    LoaderProblems::File file(path);
-    return load_node(description.root(), type, depth);
-}
-
-IntrusivePtr<Node> xmlLoader::load_node(pugi::xml_node element, std::string_view type, int depth) {
-    if (!element) return nullptr;
-    LoaderAttributes own(element);
-    defineMacros(element, own.macroses);
-    std::string typeName(type.empty() ? std::string_view(own.type.value()) : type);
-    Expanded templatePath(own.templatePath.value());
-
-    IntrusivePtr<Node> node;
-    int loadDepth = depth;
-    if (templatePath.empty()) {
-        node = Factory::shared().build<Node>(typeName);
-        if (!node && LoaderProblems::active())
-            LoaderProblems::report("no node type is registered as " + quoted(typeName), element);
-    } else {
-        LoaderProblems::Element referring(element);
-        node = load_node(templatePath.view(), typeName, depth + 1);
-        removeTemplate(element, own.templatePath);
-        loadDepth = depth + 1;
-    }
-    if (!node) return nullptr;
-    applyElement(node.get(), element, loadDepth, own);
-    if (depth == 0)
-        if (NodeExt* ext = extensionOf(node.get())) ext->onLoaded();
-    return node;
-}
-
-void xmlLoader::load(Node* node, std::string_view path, int depth) {
-    if (!node) return;
-    Nesting files(fileNesting);
-    if (templateTooDeep(path, depth, files)) return;
-    Description description(path);
-    if (!description.root()) return;
-    LoaderProblems::File file(path);
-    load(node, description.root(), depth);
-}
-
-void xmlLoader::load(Node* node, pugi::xml_node element, int depth) {
-    if (!node || !element) return;
-    LoaderAttributes own(element);
-    applyElement(node, element, depth, own);
-}
-
-IntrusivePtr<Node> xmlLoader::getorbuild_node(Node* parent, pugi::xml_node element, int depth) {
-    if (!parent || !element) return nullptr;
-    LoaderAttributes own(element);
-    return findOrBuild(parent, element, depth, own);
-}
-
-void xmlLoader::load_children(Node* parent, pugi::xml_node element, int depth) {
+void loadChildren(Node* parent, const CompiledElement::Part& list, int depth) {
     if (!parent) return;
     Nesting tree(treeNesting);
-    if (treeTooDeep(element, tree)) return;
-    for (pugi::xml_node child : element.children("node")) {
-        LoaderAttributes own(child);
-        IntrusivePtr<Node> node = findOrBuild(parent, child, depth, own);
+    if (treeTooDeep(list.element, tree)) return;
+    ChildNames names(parent, list.distinctNames);
+    for (const CompiledElement& child : list.children) {
+        IntrusivePtr<Node> node = findOrBuild(parent, child, depth, &names);
         if (!node) continue;
-        applyElement(node.get(), child, depth, own);
-        if (!node->getParent()) parent->addChild(node.get(), node->getLocalZOrder());
+        applyElement(node.get(), child, depth, true);
+        if (!node->getParent()) {
+            parent->addChild(node.get(), node->getLocalZOrder());
+            names.update(node.get());
+        }
     }
 }
 
-void xmlLoader::load_nonscissor_children(Node* menu, pugi::xml_node element, int depth) {
+void loadNonscissor(Node* menu, const CompiledElement::Part& list, int depth) {
     auto* scroll = dynamic_cast<IScrollMenu*>(menu);
     if (!scroll) return;
     Node* layer = scroll->getUnclippedLayer();
     if (!layer) return;
     IntrusivePtr<Node> hold(menu);
-    load_children(layer, element, depth);
+    loadChildren(layer, list, depth);
 }
 
-void xmlLoader::load_scrollmenu_items(Node* menu, pugi::xml_node element, int depth) {
+std::string_view rawOf(const CompiledElement& element, std::string_view name) {
+    const CompiledAttribute* a = element.attribute(name);
+    return a ? std::string_view(a->raw) : std::string_view();
+}
+
+void loadItems(Node* menu, const CompiledElement::Part& list, int depth) {
     auto* scroll = dynamic_cast<IScrollMenu*>(menu);
     if (!scroll) return;
     IntrusivePtr<Node> hold(menu);
     Nesting tree(treeNesting);
-    if (treeTooDeep(element, tree)) return;
-    for (pugi::xml_node child : element.children()) {
-        if (child.type() != pugi::node_element) continue;
-        Expanded imageN(child.attribute("imageN").value());
-        Expanded imageS(child.attribute("imageS").value());
-        Expanded imageD(child.attribute("imageD").value());
-        Expanded text(child.attribute("text").value());
-        Expanded font(child.attribute("font").value());
-        Expanded name(child.attribute("name").value());
+    if (treeTooDeep(list.element, tree)) return;
+    for (const CompiledElement& child : list.children) {
+        Expanded imageN(rawOf(child, "imageN"));
+        Expanded imageS(rawOf(child, "imageS"));
+        Expanded imageD(rawOf(child, "imageD"));
+        Expanded text(rawOf(child, "text"));
+        Expanded font(rawOf(child, "font"));
+        Expanded name(rawOf(child, "name"));
         IntrusivePtr<Node> item(name.empty() ? nullptr : scroll->getItemByName(name.str()));
         if (!item) item = scroll->push(imageN.str(), imageS.str(), imageD.str(), font.str(), text.str());
-        if (item) load(item.get(), child, depth);
+        if (item) applyElement(item.get(), child, depth, false);
     }
     scroll->align(scroll->getAlignedColumns());
+}
+
+// A node built from a description element; the load chain has counted it already.
+IntrusivePtr<Node> buildNode(const CompiledElement& element, std::string_view type, int depth) {
+    defineMacros(element);
+    std::string_view typeName = type.empty() ? std::string_view(element.type.raw) : type;
+    Value templatePath(element.templatePath);
+
+    IntrusivePtr<Node> node;
+    int loadDepth = depth;
+    if (templatePath.empty()) {
+        if (LoadChain::countNode(typeName)) node = buildOfType(element, typeName);
+        if (!node && LoaderProblems::active())
+            LoaderProblems::report("no node type is registered as " + quoted(typeName) +
+                                       didYouMean(typeName, Factory::shared().names()),
+                                   element.source);
+    } else {
+        LoaderProblems::Element referring(element.source);
+        node = xmlLoader::load_node(templatePath.view(), typeName, depth + 1);
+        loadDepth = depth + 1;
+    }
+    if (!node) return nullptr;
+    applyElement(node.get(), element, loadDepth, true);
+    if (depth == 0)
+        if (NodeExt* ext = extensionOf(node.get())) ext->onLoaded();
+    return node;
+}
+
+CompiledElement::Part listOf(CompiledElement::PartKind kind, pugi::xml_node element) {
+    CompiledElement::Part list{kind, element, {}, {}};
+    for (pugi::xml_node child = element.first_child(); child; child = child.next_sibling()) {
+        if (child.type() != pugi::node_element) continue;
+        if (kind != CompiledElement::PartKind::Items && std::string_view(child.name()) != "node") continue;
+        CompiledElement::compileInto(list.children.emplace_back(), child, 1);
+    }
+    return list;
+}
+
+}  // namespace
+
+IntrusivePtr<Node> xmlLoader::load_node(std::string_view path, std::string_view type, int depth) {
+    LoadChain chain(path);
+    if (!chain.allowed()) return nullptr;
+    Nesting files(fileNesting);
+    if (templateTooDeep(path, depth, files)) return nullptr;
+    IntrusivePtr<CompiledDescription> description = CompiledDescription::find(path);
+    if (!description) return nullptr;
+    LoaderProblems::File file(path);
+    return buildNode(description->root(), type, depth);
+}
+
+IntrusivePtr<Node> xmlLoader::load_node(pugi::xml_node element, std::string_view type, int depth) {
+    if (!element) return nullptr;
+    LoadChain chain(element.name());
+    if (!chain.allowed()) return nullptr;
+    return buildNode(CompiledElement::compile(element), type, depth);
+}
+
+void xmlLoader::load(Node* node, std::string_view path, int depth) {
+    if (!node) return;
+    LoadChain chain(path);
+    if (!chain.allowed()) return;
+    Nesting files(fileNesting);
+    if (templateTooDeep(path, depth, files)) return;
+    IntrusivePtr<CompiledDescription> description = CompiledDescription::find(path);
+    if (!description) return;
+    LoaderProblems::File file(path);
+    applyElement(node, description->root(), depth, false);
+}
+
+void xmlLoader::load(Node* node, pugi::xml_node element, int depth) {
+    if (!node || !element) return;
+    LoadChain chain(element.name());
+    if (chain.allowed()) applyElement(node, CompiledElement::compile(element), depth, false);
+}
+
+IntrusivePtr<Node> xmlLoader::getorbuild_node(Node* parent, pugi::xml_node element, int depth) {
+    if (!parent || !element) return nullptr;
+    return findOrBuild(parent, CompiledElement::compile(element), depth, nullptr);
+}
+
+void xmlLoader::load_children(Node* parent, pugi::xml_node element, int depth) {
+    loadChildren(parent, listOf(CompiledElement::PartKind::Children, element), depth);
+}
+
+void xmlLoader::load_nonscissor_children(Node* menu, pugi::xml_node element, int depth) {
+    loadNonscissor(menu, listOf(CompiledElement::PartKind::Nonscissor, element), depth);
+}
+
+void xmlLoader::load_scrollmenu_items(Node* menu, pugi::xml_node element, int depth) {
+    loadItems(menu, listOf(CompiledElement::PartKind::Items, element), depth);
 }
 
 void xmlLoader::load_paramcollection(ParamCollection& collection, std::string_view path) {
@@ -817,6 +1093,8 @@ IntrusivePtr<engine::Action> xmlLoader::load_action(std::string_view text) {
 }
 
 IntrusivePtr<engine::Action> xmlLoader::load_action(pugi::xml_node element) {
+    // What the action language reports is about this element's line.
+    LoaderProblems::Element current(element);
     return ActionLanguage::parse(element.attribute("value").value());
 }
 
@@ -841,11 +1119,14 @@ void xmlLoader::setProperty(Node* node, std::string_view name, std::string_view 
 }
 
 bool xmlLoader::setProperty(Node* node, int id, std::string_view value) {
-    return node && applyById(node, dynamic_cast<NodeExt*>(node), id, value);
+    if (!node) return false;
+    if (applyById(node, dynamic_cast<NodeExt*>(node), id, value)) return true;
+    warnUntaken(node, id);
+    return false;
 }
 
-void xmlLoader::bookProperty(std::string_view name, int id) {
-    PropertyRegistry::shared().book(name, id);
+bool xmlLoader::bookProperty(std::string_view name, int id) {
+    return PropertyRegistry::shared().book(name, id);
 }
 
 int xmlLoader::strToPropertyType(std::string_view name) {

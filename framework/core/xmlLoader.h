@@ -9,6 +9,7 @@
 #include "app/core/Macros.h"
 #include "engine/actions/Action.h"
 #include "engine/scene/Node.h"
+#include "framework/core/PropertyTable.h"
 
 class EventBase;
 class NodeExt;
@@ -19,74 +20,19 @@ class ParamCollection;
 // (`macroses`), and sets properties by its other attributes, in document order. Child elements
 // hold children, menu items, named actions and events, macros, and elements the node reads itself.
 //
-// Files are read anew on every load, through the engine's file lookup. The loader removes the
-// attributes it has applied from the elements it reads, as elements may be read in more than one
-// pass. Main thread only.
+// A file, found through the engine's file lookup, is compiled once (CompiledDescription) and built
+// from that form again while it stays unchanged; macros are expanded at every build. The loader
+// leaves the elements it reads as they were. Main thread only.
 class xmlLoader {
 public:
     using macros = Macros;
 
-    // Identifiers of the loader's own properties; other parts of the game book theirs from 87 up.
+    // Identifiers of the loader's own properties (see PropertyTable.h); other parts of the game
+    // book theirs in their ranges (PropertyIdRanges.h).
     enum PropertyId : int {
-        kType = 20,
-        kPos = 21,
-        kX = 22,
-        kY = 23,
-        kScale = 24,
-        kRotation = 25,
-        kStrech = 26,
-        kSize = 27,
-        kVisible = 28,
-        kZ = 29,
-        kGlobalZOrder = 30,
-        kCenter = 31,
-        kTag = 32,
-        kCascadeColor = 33,
-        kCascadeOpacity = 34,
-        kName = 35,
-        kImage = 36,
-        kBlending = 37,
-        kTextureParameter = 38,
-        kTextureRect = 39,
-        kOpacity = 40,
-        kColor = 41,
-        kAnimation = 42,
-        kImageN = 43,
-        kImageS = 44,
-        kImageD = 45,
-        kText = 46,
-        kFont = 47,
-        kFontTTF = 49,
-        kFontSize = 50,
-        kTextWidth = 51,
-        kTextAlign = 52,
-        kEnableShadow = 53,
-        kDisableShadow = 54,
-        kEnableOutline = 55,
-        kDisableOutline = 56,
-        kEnableGlow = 57,
-        kDisableGlow = 58,
-        kCallback = 59,
-        kEnabled = 60,
-        kScaleEffect = 61,
-        kSound = 62,
-        kCols = 65,
-        kAlignStartPos = 66,
-        kGridSize = 67,
-        kScissorRect = 68,
-        kScissorEnabled = 69,
-        kScrollEnabled = 70,
-        kAllowScrollByX = 71,
-        kAllowScrollByY = 72,
-        kMouseScrollEnabled = 73,
-        kMouseScrollSpeed = 74,
-        kProgressType = 76,
-        kPercent = 77,
-        kMidpoint = 78,
-        kBarChangeRate = 79,
-        kUseBlur = 80,
-        kProgressImage = 82,
-        kShaderProgram = 83,
+#define DECKGUARD_PROPERTY_ID(constant, name, id, value, kinds) k##constant = id,
+        DECKGUARD_LOADER_PROPERTIES(DECKGUARD_PROPERTY_ID)
+#undef DECKGUARD_PROPERTY_ID
     };
 
     // Template files nest at most this deep (a template may name itself); a deeper load gives null.
@@ -141,7 +87,8 @@ public:
     static bool setProperty(engine::Node* node, int id, std::string_view value);
 
     // The property registry: names to identifiers. Looking up an unknown name books it as 0.
-    static void bookProperty(std::string_view name, int id);
+    // False (and an abort in a debug build) when another name holds the identifier.
+    static bool bookProperty(std::string_view name, int id);
     static int strToPropertyType(std::string_view name);
     // "" for an identifier nobody booked.
     static std::string propertyTypeToStr(int id);

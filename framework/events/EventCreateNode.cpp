@@ -5,12 +5,16 @@
 
 #include "app/core/IntrusivePtr.h"
 #include "app/core/conversions.h"
+#include "framework/core/LoadChain.h"
 #include "framework/core/NodeExt.h"
 #include "framework/core/xmlLoader.h"
 
 void EventCreateNode::execute(NodeExt* owner) {
     engine::Node* target = getTarget(owner);
     if (!target) return;
+    // Adding the node may run its event lists, which may build nodes again: one chain of loads.
+    LoadChain chain(path_.empty() ? std::string_view("createnode") : std::string_view(path_));
+    if (!chain.allowed()) return;
     IntrusivePtr<engine::Node> node = prototype_;
     if (!node && !path_.empty()) node = xmlLoader::load_node(path_, "", 0);
     if (!node || node->getParent()) return;

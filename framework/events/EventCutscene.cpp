@@ -5,9 +5,13 @@
 #include "engine/scene/Scene.h"
 #include "engine/studio/StudioLoader.h"
 #include "engine/studio/Timeline.h"
+#include "framework/core/LoadChain.h"
 
 void EventCutscene::execute(NodeExt*) {
     if (path_.empty()) return;
+    // The editor file's own classes may load descriptions that run cutscenes again.
+    LoadChain chain(path_);
+    if (!chain.allowed()) return;
     engine::StudioLoader& studio = engine::StudioLoader::instance();
     IntrusivePtr<engine::Node> node(studio.createNode(path_));
     if (!node) return;

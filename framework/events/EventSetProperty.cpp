@@ -7,18 +7,16 @@
 void EventSetProperty::execute(NodeExt* owner) {
     engine::Node* target = getTarget(owner);
     if (!target) return;
-    if (!xmlLoader::setProperty(target, id_, value_)) xmlLoader::setProperty(target, property_, value_);
+    xmlLoader::setProperty(target, property_, value_);
 }
 
 void EventSetProperty::setParam(const std::string& name, const std::string& value) {
-    if (name == "property") {
+    if (name == "property")
         property_ = value;
-        id_ = xmlLoader::strToPropertyType(value);
-    } else if (name == "value") {
+    else if (name == "value")
         value_ = value;
-    } else {
+    else
         EventBase::setParam(name, Macros::parse(value));
-    }
 }
 
 std::string EventSetProperty::getParam(const std::string& name) const {

@@ -12,7 +12,6 @@ public:
     std::string getParam(const std::string& name) const override;
 
 private:
-    int id_ = 0;
     std::string property_;
     std::string value_;
 };

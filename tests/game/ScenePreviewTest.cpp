@@ -141,7 +141,7 @@ TEST_F(ScenePreviewTest, WatchingNamesTheTemplateThatChanged) {
     EXPECT_TRUE(logged("ini/templates/caption.xml changed and ini/screen.xml was built again")) << log_;
     EXPECT_TRUE(
         logged("ini/templates/caption.xml:1: no handler takes the property \"colr\" on a node of type "
-               "\"node\" (loaded by ini/screen.xml)"))
+               "\"node\"; did you mean \"color\"? (loaded by ini/screen.xml)"))
         << log_;
 }
 

@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <set>
+#include <string>
+
+#include <pugixml.hpp>
+
 #include "app/core/IntrusivePtr.h"
 #include "app/core/node_helpers.h"
 #include "engine/platform/EglOffscreenView.h"
@@ -9,6 +14,7 @@
 #include "engine/scene/ProgressTimer.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
+#include "framework/core/PropertyTable.h"
 #include "framework/core/xmlLoader.h"
 #include "support/GpuTest.h"
 #include "tests/support/FrameworkFixture.h"
@@ -171,8 +177,26 @@ TEST_F(PropertyTableTest, EveryRowReachesTheNode) {
     EXPECT_TRUE(scroll->mouseScroll);
     EXPECT_FLOAT_EQ(scroll->mouseSpeed, 12.5f);
 
-    EXPECT_EQ(logged("not dispathed"), 1)
-        << "only the root's own \"knows\" is outside the table: " << lines_.front();
+    EXPECT_EQ(logged("not dispathed"), 0)
+        << "the root's own \"knows\" is outside the table, and the root takes it";
+}
+
+// A new row of the table needs a line in the description, so that the test above sees it work.
+TEST_F(PropertyTableTest, TheDescriptionUsesEveryRowAndTheRegistryKnowsIt) {
+    pugi::xml_document document;
+    ASSERT_TRUE(document.load_file(kDescription));
+    std::set<std::string> used;
+    for (pugi::xpath_node found : document.select_nodes("//*"))
+        for (pugi::xml_attribute attribute : found.node().attributes()) used.insert(attribute.name());
+    // Rows with a test of their own.
+    const std::set<std::string> elsewhere = {"useblur"};
+    for (const PropertyRow& row : kLoaderProperties) {
+        EXPECT_EQ(xmlLoader::strToPropertyType(row.name), row.id) << row.name;
+        EXPECT_EQ(xmlLoader::propertyTypeToStr(row.id), row.name);
+        if (row.kinds & PropertyKind::ByName) continue;
+        EXPECT_TRUE(used.count(row.name) || elsewhere.count(row.name))
+            << row.name << " is not in the description";
+    }
 }
 
 TEST_F(PropertyTableTest, TheDescriptionShowsOnScreen) {

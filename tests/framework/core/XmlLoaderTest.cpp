@@ -337,6 +337,22 @@ TEST_F(XmlLoaderTest, PropertyRegistryBooksNamesAndIds) {
     EXPECT_EQ(ext->byId.size(), 4u) << "\"template\" is no property";
 }
 
+TEST_F(XmlLoaderTest, BookingAnIdentifierThatAnotherNameHoldsFailsLoudly) {
+    EXPECT_TRUE(xmlLoader::bookProperty("tutorial_step", 91));
+    EXPECT_TRUE(xmlLoader::bookProperty("tutorial_step", 91)) << "the same booking again is no clash";
+#ifdef NDEBUG
+    EXPECT_FALSE(xmlLoader::bookProperty("tower_range", 91));
+    EXPECT_EQ(
+        logged("the property identifier 91 is taken by \"tutorial_step\"; \"tower_range\" is not booked"), 1);
+    EXPECT_EQ(xmlLoader::strToPropertyType("tower_range"), 0) << "refused";
+    EXPECT_EQ(xmlLoader::propertyTypeToStr(91), "tutorial_step");
+    EXPECT_FALSE(xmlLoader::bookProperty("position", xmlLoader::kPos)) << "the loader's own are taken too";
+    EXPECT_EQ(xmlLoader::propertyTypeToStr(xmlLoader::kPos), "pos");
+#else
+    EXPECT_DEATH(xmlLoader::bookProperty("tower_range", 91), "");
+#endif
+}
+
 TEST_F(XmlLoaderTest, ParameterCollectionsComeFromNamesValuesAndTexts) {
     Macros::set("hp_base", "250");
     write("unit.xml", R"(<params><speed>10</speed><param name="hp" value="##hp_base##"/><speed>12</speed>
@@ -369,4 +385,55 @@ TEST_F(XmlLoaderTest, DeeplyNestedChildrenAreCutWithoutExhaustingTheStack) {
     for (Node* n = node.get(); n; n = n->getChildByName("n")) ++depth;
     EXPECT_EQ(depth, xmlLoader::kMaxTreeDepth + 1);
     EXPECT_EQ(logged("children nest deeper than"), 1);
+}
+
+TEST_F(XmlLoaderTest, ManyNamedSiblingsAreFoundByTheirFirstNameHolder) {
+    std::string xml = R"(<node type="node"><children>)";
+    for (int i = 0; i < 300; ++i) xml += R"(<node type="node" name="n)" + std::to_string(i) + R"("/>)";
+    // Found again in the same list: the first of each name changes, none is added.
+    xml += R"(<node name="n7" tag="7"/><node name="n299" tag="299"/>)";
+    // A child renamed while the list loads is found by its new name only.
+    xml +=
+        R"(<node name="n10" tag="10" name2="x"/><node type="node" name="late"/><node name="late" tag="1"/>)";
+    xml += "</children></node>";
+    auto node = loadText("siblings.xml", xml);
+    ASSERT_TRUE(node);
+    EXPECT_EQ(node->getChildrenCount(), 301u);
+    EXPECT_EQ(node->getChildByName("n7")->getTag(), 7);
+    EXPECT_EQ(node->getChildByName("n299")->getTag(), 299);
+    EXPECT_EQ(node->getChildByName("late")->getTag(), 1);
+
+    // Loaded again onto the same node: every child is found, none duplicated.
+    xml = R"(<node><children>)";
+    for (int i = 0; i < 300; ++i)
+        xml += R"(<node name="n)" + std::to_string(i) + R"(" z=")" + std::to_string(i) + R"("/>)";
+    write("again.xml", xml + "</children></node>");
+    node->getChildByName("n5")->setName("renamed");
+    xmlLoader::load(node.get(), "again.xml");
+    EXPECT_EQ(node->getChildrenCount(), 301u) << "n5 was renamed, so a fresh n5 is built";
+    EXPECT_EQ(node->getChildByName("n200")->getLocalZOrder(), 200);
+    EXPECT_EQ(node->getChildByName("renamed")->getLocalZOrder(), 0);
+}
+
+TEST_F(XmlLoaderTest, APropertyThatANodeTakesByNameIsNoFault) {
+    auto screen = loadText("by_name.xml", R"(<node type="layerext" name="layer" dispatchbackbutton="yes">
+        <children>
+          <node type="nodeparameters" name="params" scale_icons="2x2" clear="" pair="x:nothing.png"/>
+          <node type="recording" name="ext" custom="1"/>
+          <node type="node" name="child" path=""/>
+          <node type="sprite" name="plain" dispatchbackbutton="yes" custom="2"/>
+        </children></node>)");
+    ASSERT_TRUE(screen);
+    EXPECT_EQ(logged("not dispathed node by name[layer]"), 0);
+    EXPECT_EQ(logged("not dispathed node by name[params]"), 0);
+    EXPECT_EQ(logged("not dispathed node by name[ext]"), 0);
+    EXPECT_EQ(logged("not dispathed node by name[child]"), 0) << "a child's path is the loader's own";
+    EXPECT_EQ(logged("property with name[98] not dispathed node by name[plain]"), 1) << "no sprite takes it";
+    EXPECT_EQ(logged("property with name[0] not dispathed node by name[plain]"), 1);
+
+    // Set by an event, the same holds.
+    auto* ext = child<RecordingExt>(screen.get(), "ext");
+    xmlLoader::setProperty(ext, "custom", "3");
+    EXPECT_EQ(logged("not dispathed node by name[ext]"), 0);
+    EXPECT_EQ(xmlLoader::strToPropertyType("dispatchbackbutton"), xmlLoader::kDispatchBackButton);
 }

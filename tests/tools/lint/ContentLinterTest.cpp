@@ -11,6 +11,7 @@
 #include "engine/resources/FileUtils.h"
 #include "engine/resources/SpriteFrameCache.h"
 #include "engine/runtime/Director.h"
+#include "framework/core/xmlLoader.h"
 #include "game/ContentLinter.h"
 #include "game/GameApplication.h"
 #include "support/TempDir.h"
@@ -69,6 +70,30 @@ TEST_F(ContentLinterTest, TheSampleContentHasNothingWrong) {
     EXPECT_GE(descriptions, 4) << "the first screen, its dialogs and the button template";
 }
 
+TEST_F(ContentLinterTest, TheSampleContentLoadsWithoutAWarningAndWhatTheLoaderWarnsOfTheLinterFinds) {
+    std::vector<std::string> warnings;
+    engine::Log::Sink quiet = engine::Log::setSink([&](std::string_view, std::string_view line) {
+        if (line.find("not dispathed") != std::string_view::npos) warnings.emplace_back(line);
+    });
+    for (const std::string& file : ContentLinter::contentFiles()) {
+        pugi::xml_document document;
+        if (!document.load_file((engine::FileUtils::shared().resourceRoot() + "/" + file).c_str()) ||
+            std::string_view(document.document_element().name()) != "node")
+            continue;
+        IntrusivePtr<engine::Node> node = xmlLoader::load_node(file);
+        EXPECT_TRUE(node) << file;
+    }
+    EXPECT_EQ(warnings, std::vector<std::string>{});
+
+    EXPECT_EQ(messagesFor("untaken.xml", R"(<node type="layerext" dispatchbackbutton="yes"><children>
+<node type="sprite" name="s" dispatchbackbutton="yes"/>
+</children></node>)"),
+              (std::vector<std::string>{
+                  "2: no handler takes the property \"dispatchbackbutton\" on a node of type \"sprite\""}));
+    EXPECT_EQ(warnings, (std::vector<std::string>{"property with name[98] not dispathed node by name[s]"}));
+    engine::Log::setSink(std::move(quiet));
+}
+
 TEST_F(ContentLinterTest, EveryFaultTheGamePassesOverIsFoundOnItsLine) {
     std::vector<std::string> messages =
         messagesFor("broken.xml", R"(<node type="layerext" macroses="tint:FF0000">
@@ -81,19 +106,76 @@ TEST_F(ContentLinterTest, EveryFaultTheGamePassesOverIsFoundOnItsLine) {
     <node type="node" name="fine" pos="10x10" scale="2"/>
   </children>
 </node>)");
-    EXPECT_EQ(messages, (std::vector<std::string>{
-                            "3: no node type is registered as \"sprit\"",
-                            "4: no image or sprite frame named \"nothing_here.png\"",
-                            "4: no handler takes the property \"rotatoin\" on a node of type \"sprite\"",
-                            "4: nothing defines the macro ##tnit##; it reads as \"tnit\"",
-                            "5: no action is named \"Bogus\"",
-                            "5: no handler takes the property \"text\" on a node of type \"sprite\"",
-                            "6: cannot read the description \"ini/templates/missing.xml\"",
-                            "7: no action is named \"Bogus\"",
-                            "7: the action \"Bogus[1]\" does not parse",
-                            "7: no handler reads the element <childs>",
-                        }));
+    EXPECT_EQ(messages,
+              (std::vector<std::string>{
+                  "3: no node type is registered as \"sprit\"; did you mean \"sprite\"?",
+                  "4: no image or sprite frame named \"nothing_here.png\"",
+                  "4: no handler takes the property \"rotatoin\" on a node of type \"sprite\"; did you "
+                  "mean \"rotation\"?",
+                  "4: nothing defines the macro ##tnit##; it reads as \"tnit\"",
+                  "5: no action is named \"Bogus\"",
+                  "5: no handler takes the property \"text\" on a node of type \"sprite\"",
+                  "6: cannot read the description \"ini/templates/missing.xml\"",
+                  "7: no action is named \"Bogus\"",
+                  "7: the action \"Bogus[1]\" does not parse",
+                  "7: no handler reads the element <childs>",
+              }));
     EXPECT_TRUE(linter_.lastWasDescription());
+}
+
+TEST_F(ContentLinterTest, ValuesAreCheckedByTheirPropertysKind) {
+    EXPECT_EQ(
+        messagesFor("values.xml", R"(<node type="layerext" macroses="bad:12x,good:1x2">
+  <children>
+    <node type="sprite" image="coin.png" color="22304G" pos="-200y30"/>
+    <node type="label" fontsize="forty" visible="maybe"/>
+    <node type="sprite" image="coin.png" size="##bad##" center="##good##" scale="1.5" rotation="0..360"/>
+    <node type="sprite" image="coin.png" texturerect="0x0" blending="glow" opacity="half"/>
+    <node type="label" enableshadow="color:FF0000,offset:2x-2" enableglow="FFFF00FF" x="right:10x0"/>
+    <node type="node" pos="right:-10x20" size="frame:0.5x0.5" tag="7" z="-1" x="1e2"/>
+  </children>
+</node>)"),
+        (std::vector<std::string>{
+            "3: the value \"22304G\" of \"color\" is not a colour (six hexadecimal digits)",
+            "3: the value \"-200y30\" of \"pos\" is not a point (two numbers joined by \"x\")",
+            "4: the value \"forty\" of \"fontsize\" is not an integer",
+            "4: the value \"maybe\" of \"visible\" is not yes or no",
+            "5: the value \"12x\" of \"size\" is not a size (two numbers joined by \"x\")",
+            "6: the value \"0x0\" of \"texturerect\" is not a rectangle (a point and a size joined by \",\")",
+            "6: the value \"glow\" of \"blending\" is not a blend (additive, disable, alphapremultiplied, "
+            "alphanonpremultiplied)",
+            "6: the value \"half\" of \"opacity\" is not an integer",
+            "7: the value \"color:FF0000,offset:2x-2\" of \"enableshadow\" is not a shadow (color, offset, "
+            "blurradius)",
+            "7: the value \"right:10x0\" of \"x\" is not a number",
+        }));
+}
+
+TEST_F(ContentLinterTest, MisspeltNamesGetTheNearestKnownOne) {
+    EXPECT_EQ(messagesFor("names.xml", R"(<node type="layerext">
+  <children>
+    <node type="sprtie" name="a"/>
+    <node type="node" opactiy="10" rotaton="1" wholly_unknown="1"/>
+    <node type="node" animation="Sequnce[DelayTime[1],FadOut[1]]"/>
+  </children>
+  <actions>
+    <action name="pulse"
+            value="RepeatForever[ScaleTo[1,2]"/>
+    <action name="broken" value="Blink[]"/>
+  </actions>
+</node>)"),
+              (std::vector<std::string>{
+                  "3: no node type is registered as \"sprtie\"; did you mean \"sprite\"?",
+                  "4: no handler takes the property \"opactiy\" on a node of type \"node\"; did you mean "
+                  "\"opacity\"?",
+                  "4: no handler takes the property \"rotaton\" on a node of type \"node\"; did you mean "
+                  "\"rotation\"?",
+                  "4: no handler takes the property \"wholly_unknown\" on a node of type \"node\"",
+                  "5: no action is named \"Sequnce\"; did you mean \"Sequence\"?",
+                  "5: the action \"Sequnce[DelayTime[1],FadOut[1]]\" does not parse",
+                  "8: the action \"RepeatForever[ScaleTo[1,2]\" does not parse",
+                  "10: the action \"Blink[]\" does not parse",
+              }));
 }
 
 TEST_F(ContentLinterTest, AFaultInsideATemplateNamesTheTemplateAndWhoLoadedIt) {

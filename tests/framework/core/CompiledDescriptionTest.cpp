@@ -1,0 +1,119 @@
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <sys/time.h>
+
+#include <set>
+#include <string>
+
+#include "app/core/IntrusivePtr.h"
+#include "app/core/Macros.h"
+#include "engine/scene/Sprite.h"
+#include "framework/core/CompiledDescription.h"
+#include "framework/core/xmlLoader.h"
+#include "tests/support/FrameworkFixture.h"
+#include "tests/support/TestKinds.h"
+
+namespace {
+
+using engine::Node;
+
+// A description file is compiled once and built from that again, until the file changes.
+class CompiledDescriptionTest : public FrameworkTest {
+protected:
+    void SetUp() override {
+        FrameworkTest::SetUp();
+        bookTestKinds();
+    }
+    // Writes the file and sets its modification time, so that two writes can share one.
+    void writeAt(const std::string& name, const std::string& text, long seconds) {
+        write(name, text);
+        std::string full = dir_.path() + "/" + name;
+        struct timeval times[2] = {{seconds, 0}, {seconds, 0}};
+        ASSERT_EQ(utimes(full.c_str(), times), 0);
+    }
+};
+
+}  // namespace
+
+TEST_F(CompiledDescriptionTest, ARepeatedBuildIsTheSameAndAChangedFileIsReadAgain) {
+    writeAt(
+        "screen.xml",
+        R"(<node type="node" tag="1" pos="10x20"><children><node type="sprite" name="a"/></children></node>)",
+        1000);
+    IntrusivePtr<Node> first = xmlLoader::load_node("screen.xml");
+    IntrusivePtr<Node> second = xmlLoader::load_node("screen.xml");
+    ASSERT_TRUE(first && second);
+    EXPECT_NE(first, second);
+    EXPECT_EQ(second->getTag(), 1);
+    EXPECT_EQ(second->getPosition(), (engine::Vec2{10, 20}));
+    EXPECT_EQ(second->getChildrenCount(), 1u);
+    EXPECT_EQ(xmlLoader::load_node("screen.xml")->getChildrenCount(), 1u)
+        << "applying leaves the form as it was";
+
+    // The same size and a new time, as an editor saves; then a new size at the same time.
+    writeAt(
+        "screen.xml",
+        R"(<node type="node" tag="2" pos="10x20"><children><node type="sprite" name="a"/></children></node>)",
+        2000);
+    EXPECT_EQ(xmlLoader::load_node("screen.xml")->getTag(), 2);
+    writeAt("screen.xml", R"(<node type="node" tag="33" pos="10x20"/>)", 2000);
+    IntrusivePtr<Node> changed = xmlLoader::load_node("screen.xml");
+    EXPECT_EQ(changed->getTag(), 33);
+    EXPECT_EQ(changed->getChildrenCount(), 0u);
+
+    writeAt("screen.xml", "<node", 3000);
+    EXPECT_FALSE(xmlLoader::load_node("screen.xml")) << "a broken edit builds nothing";
+}
+
+TEST_F(CompiledDescriptionTest, MacrosAreExpandedAtEachBuild) {
+    write("tinted.xml", R"(<node type="node" color="##tint##" tag="##tag##" name="n##tag##" x="##x##"/>)");
+    Macros::set("tint", "FF0000");
+    Macros::set("tag", "4");
+    Macros::set("x", "1..1");
+    IntrusivePtr<Node> red = xmlLoader::load_node("tinted.xml");
+    EXPECT_EQ(red->getColor(), (engine::Color3B{255, 0, 0}));
+    EXPECT_EQ(red->getTag(), 4);
+    EXPECT_EQ(red->getName(), "n4");
+    EXPECT_FLOAT_EQ(red->getPositionX(), 1);
+    Macros::set("tint", "00FF00");
+    Macros::set("tag", "5");
+    IntrusivePtr<Node> green = xmlLoader::load_node("tinted.xml");
+    EXPECT_EQ(green->getColor(), (engine::Color3B{0, 255, 0}));
+    EXPECT_EQ(green->getTag(), 5);
+    EXPECT_EQ(green->getName(), "n5");
+}
+
+TEST_F(CompiledDescriptionTest, RandomRangesAreDrawnAtEachBuild) {
+    write("random.xml", R"(<node type="node" rotation="0..360" tag="0..1000000"/>)");
+    std::set<float> rotations;
+    for (int i = 0; i < 8; ++i) rotations.insert(xmlLoader::load_node("random.xml")->getRotation());
+    EXPECT_GT(rotations.size(), 1u);
+}
+
+TEST_F(CompiledDescriptionTest, APropertyOrTypeBookedLaterIsSeenByTheNextBuild) {
+    write("later.xml", R"(<node type="late_kind" later_property="7"/>)");
+    EXPECT_FALSE(xmlLoader::load_node("later.xml"));
+    Factory::shared().book<RecordingExt>("late_kind");
+    xmlLoader::bookProperty("later_property", 95);
+    IntrusivePtr<Node> node = xmlLoader::load_node("later.xml");
+    ASSERT_TRUE(node);
+    auto* ext = dynamic_cast<RecordingExt*>(node.get());
+    ASSERT_NE(ext, nullptr);
+    EXPECT_EQ(ext->byId.back(), (std::pair<int, std::string>{95, "7"}));
+    Factory::shared().book<engine::Sprite>("late_kind");
+    EXPECT_TRUE(dynamic_cast<engine::Sprite*>(xmlLoader::load_node("later.xml").get())) << "booked anew";
+}
+
+TEST_F(CompiledDescriptionTest, AnElementHandedOverIsLeftAsItWas) {
+    pugi::xml_document document;
+    ASSERT_TRUE(document.load_string(
+        R"(<node type="node" tag="3" macroses="m:1" template=""><children><node type="node" name="c"/></children></node>)"));
+    IntrusivePtr<Node> node = xmlLoader::load_node(document.document_element());
+    ASSERT_TRUE(node);
+    EXPECT_EQ(node->getTag(), 3);
+    EXPECT_STREQ(document.document_element().attribute("tag").value(), "3");
+    EXPECT_TRUE(document.document_element().attribute("macroses"));
+    EXPECT_EQ(xmlLoader::load_node(document.document_element())->getChildrenCount(), 1u)
+        << "and can be built again";
+}
