@@ -51,13 +51,13 @@ void Sequence::startWithTarget(Node* target) {
     if (getTarget()) stop();
     ActionInterval::startWithTarget(target);
     cursor_ = 0;
-    cursorStarted_ = false;
+    current_ = {};
 }
 
 void Sequence::stop() {
-    if (getTarget() && cursorStarted_) {
-        cursorStarted_ = false;
-        children_[cursor_].action->stop();
+    if (getTarget() && current_.action) {
+        RefPtr<FiniteTimeAction> running = std::move(current_.action);
+        running->stop();
     }
     ActionInterval::stop();
 }
@@ -68,11 +68,11 @@ void Sequence::update(float t) {
     const float now = t >= 1 ? total_ : t * total_;
     const std::size_t last = children_.size() - 1;
     while (cursor_ < children_.size()) {
-        Child& child = children_[cursor_];
-        if (!cursorStarted_) {
-            child.action->startWithTarget(target);
-            cursorStarted_ = true;
+        if (!current_.action) {
+            children_[cursor_].action->startWithTarget(target);
+            current_ = children_[cursor_];
         }
+        const Child& child = current_;
         const bool finished = now >= child.start + child.duration && (cursor_ < last || t >= 1);
         if (!finished) {
             // An instant child waits for its time; the end of the sequence always comes.
@@ -81,8 +81,8 @@ void Sequence::update(float t) {
         }
         child.action->update(1);
         if (getTarget() != target) return;  // the child stopped us
-        cursorStarted_ = false;
-        child.action->stop();
+        RefPtr<FiniteTimeAction> ended = std::move(current_.action);
+        ended->stop();
         if (getTarget() != target) return;
         ++cursor_;
     }

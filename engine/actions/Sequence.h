@@ -43,7 +43,7 @@ private:
     std::vector<Child> children_;
     float total_ = 0;
     std::size_t cursor_ = 0;  // the child in progress (children before it are finished)
-    bool cursorStarted_ = false;
+    Child current_;           // a copy of it once started, so that a step reads only this object
 };
 
 }  // namespace engine

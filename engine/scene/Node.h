@@ -238,15 +238,11 @@ private:
     Color3B parentColorContribution() const;
     void sortDrawOrder();
 
-    // Hot data first: visit and transform refresh touch these.
-    mutable AffineTransform toParent_;
-    AffineTransform world_;
+    // Hot data first: the setters that actions call every frame touch the first of these, next to
+    // the reference count and the vtable; visit and transform refresh touch the rest.
     Vec2 position_;
     float scaleX_ = 1, scaleY_ = 1;
     float rotation_ = 0;
-    float skewX_ = 0, skewY_ = 0;
-    Vec2 anchor_;
-    Size contentSize_;
     mutable bool transformDirty_ = true;
     bool worldDirty_ = true;
     bool visible_ = true;
@@ -257,6 +253,12 @@ private:
     bool cascadeColor_ = false;
     std::uint8_t opacity_ = 255;
     std::uint8_t displayedOpacity_ = 255;
+    Node* parent_ = nullptr;
+    float skewX_ = 0, skewY_ = 0;
+    Vec2 anchor_;
+    Size contentSize_;
+    mutable AffineTransform toParent_;
+    AffineTransform world_;
     int localZ_ = 0;
     float globalZ_ = 0;
     std::uint64_t arrival_ = 0;     // order of insertion among siblings, the tie-break of local z
@@ -264,7 +266,6 @@ private:
     Color3B color_;
     Color3B displayedColor_;
 
-    Node* parent_ = nullptr;
     std::vector<RefPtr<Node>> children_;
     std::vector<Node*> drawOrder_;
     int tag_ = kInvalidTag;

@@ -30,6 +30,8 @@ public:
         ActionInterval::stop();
     }
 
+    const std::string& name() const { return name_; }
+
     std::vector<float> progress;
     std::function<void()> onStep;
     int stops = 0;
@@ -240,4 +242,47 @@ TEST_F(ActionManagerTest, FinishedInstantInsideAPausingStepIsNotRepeated) {
     step();
     EXPECT_EQ(fired, 1);
     EXPECT_EQ(node->getNumberOfRunningActions(), 0u);
+}
+
+// Runs and stops in a long mixed order, stepping between them, against a plain model of the
+// stepping order: targets by their first current action, each target's actions in run order.
+TEST_F(ActionManagerTest, SteppingOrderHoldsThroughManyRunsAndStops) {
+    constexpr int kTargets = 4;
+    std::vector<RefPtr<Node>> targets;
+    for (int i = 0; i < kTargets; ++i) {
+        targets.push_back(makeRef<Node>());
+        targets.back()->onEnter();
+    }
+    std::vector<int> modelOrder;                       // targets in stepping order
+    std::vector<std::vector<Probe*>> model(kTargets);  // each target's actions in run order
+    std::vector<RefPtr<Probe>> keep;
+    unsigned seed = 7;
+    auto next = [&seed](unsigned n) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 16) % n;
+    };
+    int named = 0;
+    for (int round = 0; round < 300; ++round) {
+        int t = int(next(kTargets));
+        auto& actions = model[std::size_t(t)];
+        if (actions.empty() || next(3) != 0) {
+            Probe* p = probe(1e6f, std::string(1, char('A' + named++ % 26)));
+            keep.emplace_back(p);
+            if (actions.empty()) modelOrder.push_back(t);
+            actions.push_back(p);
+            targets[std::size_t(t)]->runAction(p);
+        } else {
+            std::size_t which = next(unsigned(actions.size()));
+            targets[std::size_t(t)]->stopAction(actions[which]);
+            actions.erase(actions.begin() + std::ptrdiff_t(which));
+            if (actions.empty()) std::erase(modelOrder, t);
+        }
+        if (next(4) != 0) continue;
+        std::string expected;
+        for (int target : modelOrder)
+            for (Probe* p : model[std::size_t(target)]) expected += p->name();
+        journal.clear();
+        step();
+        ASSERT_EQ(journal, expected) << "round " << round;
+    }
 }
