@@ -198,6 +198,58 @@ TEST_F(NodeTest, DrawOrderAfterSmallAndLargeReorderingsMatchesAStableSort) {
     EXPECT_EQ(parent->getChildrenInDrawOrder(), expected());
 }
 
+// Many removals between reads, children moved back to the same parent, reordering and
+// removeAllChildren, against a plain list: insertion order and stable z ties hold throughout.
+TEST_F(NodeTest, ManyRemovalsKeepInsertionOrderAndStableDrawOrder) {
+    auto parent = makeRef<Node>();
+    parent->onEnter();
+    std::vector<RefPtr<Node>> pool;
+    for (int i = 0; i < 60; ++i) pool.push_back(makeRef<Node>());
+    std::vector<Node*> model;
+    unsigned seed = 3;
+    auto next = [&seed](unsigned n) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 16) % n;
+    };
+    auto check = [&](int round) {
+        std::vector<Node*> children;
+        for (auto& c : parent->getChildren()) children.push_back(c.get());
+        ASSERT_EQ(children, model) << "round " << round;
+        ASSERT_EQ(parent->getChildrenCount(), model.size());
+        std::vector<Node*> drawn = model;
+        std::stable_sort(drawn.begin(), drawn.end(),
+                         [](Node* a, Node* b) { return a->getLocalZOrder() < b->getLocalZOrder(); });
+        ASSERT_EQ(parent->getChildrenInDrawOrder(), drawn) << "round " << round;
+    };
+    for (int round = 0; round < 400; ++round) {
+        Node* node = pool[next(unsigned(pool.size()))].get();
+        bool inside = node->getParent() == parent.get();
+        switch (next(5)) {
+            case 0:
+            case 1:
+                if (inside) break;
+                parent->addChild(node, int(next(3)));
+                model.push_back(node);
+                break;
+            case 2:
+                if (!inside) break;
+                parent->removeChild(node);
+                std::erase(model, node);
+                break;
+            case 3:
+                node->setLocalZOrder(int(next(3)));
+                break;
+            default:
+                if (next(20) == 0) {
+                    parent->removeAllChildren();
+                    model.clear();
+                }
+        }
+        if (next(3) == 0) check(round);
+    }
+    check(400);
+}
+
 TEST_F(NodeTest, LookupsAndRemovalsByNameAndTag) {
     auto parent = makeRef<Node>();
     auto a = makeRef<Node>(), b = makeRef<Node>(), c = makeRef<Node>();
