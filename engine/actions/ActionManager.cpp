@@ -4,6 +4,7 @@
 
 #include "engine/actions/Action.h"
 #include "engine/actions/ActionInterval.h"
+#include "engine/core/Assert.h"
 #include "engine/core/Log.h"
 #include "engine/scene/Node.h"
 
@@ -28,8 +29,10 @@ ActionManager::Target* ActionManager::find(const Node* target) const {
 }
 
 void ActionManager::addAction(Action* action, Node* target, bool paused) {
-    if (!action || !target) {
-        Log::write("ActionManager", "ignored an action without target");
+    if (!DG_ASSERT(target, "ActionManager", "ignored an action without target")) return;
+    // A null action may come from content that did not parse: tolerated.
+    if (!action) {
+        Log::write("ActionManager", "ignored a null action");
         return;
     }
     if (action->getTarget()) {
@@ -186,10 +189,7 @@ bool ActionManager::isTargetPaused(const Node* target) const {
 }
 
 void ActionManager::update(float dt) {
-    if (updating_) {
-        Log::write("ActionManager", "update() called from inside update(); ignored");
-        return;
-    }
+    if (!DG_ASSERT(!updating_, "ActionManager", "update() called from inside update(); ignored")) return;
     normalize();
     updating_ = true;
     // Entries appended during the loop lie past `count`: they wait for the next update().

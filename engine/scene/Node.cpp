@@ -6,6 +6,7 @@
 
 #include "engine/actions/Action.h"
 #include "engine/actions/ActionManager.h"
+#include "engine/core/Assert.h"
 #include "engine/core/Log.h"
 #include "engine/runtime/Director.h"
 #include "engine/runtime/InputDispatcher.h"
@@ -175,16 +176,9 @@ void Node::insertChild(Node* child, int localZOrder, std::optional<int> tag,
         Log::write("Node", "addChild: null child ignored");
         return;
     }
-    if (child->parent_) {
-        Log::write("Node", "addChild: the child already has a parent; ignored");
-        return;
-    }
-    for (const Node* p = this; p; p = p->parent_) {
-        if (p == child) {
-            Log::write("Node", "addChild: a node cannot be its own descendant; ignored");
-            return;
-        }
-    }
+    if (!DG_ASSERT(!child->parent_, "Node", "addChild: the child already has a parent; ignored")) return;
+    for (const Node* p = this; p; p = p->parent_)
+        if (!DG_ASSERT(p != child, "Node", "addChild: a node cannot be its own descendant; ignored")) return;
     if (tag) child->tag_ = *tag;
     if (name) child->name_ = std::move(*name);
     child->localZ_ = localZOrder;

@@ -9,6 +9,7 @@
 #include "engine/actions/ActionManager.h"
 #include "engine/runtime/Director.h"
 #include "engine/scene/Node.h"
+#include "support/Misuse.h"
 
 using namespace engine;
 
@@ -285,4 +286,30 @@ TEST_F(ActionManagerTest, SteppingOrderHoldsThroughManyRunsAndStops) {
         step();
         ASSERT_EQ(journal, expected) << "round " << round;
     }
+}
+
+// Calls the rules forbid fail loudly in debug and sanitizer builds and are refused in release
+// builds; a null action, which content can produce, is only ignored.
+TEST_F(ActionManagerTest, ProgrammerErrorsFailLoudlyAndNullActionsAreIgnored) {
+    auto runWithoutTarget = [this] { manager().addAction(probe(1, "t"), nullptr, false); };
+    EXPECT_MISUSE(runWithoutTarget(), "without target");
+    EXPECT_EQ(manager().getNumberOfRunningActions(), 0u);
+
+    auto stepInsideStep = [this] {
+        Probe* nested = probe(1, "n");
+        nested->onStep = [this] { step(); };
+        node->runAction(nested);
+        step();
+    };
+    EXPECT_MISUSE(stepInsideStep(), "ActionManager.*inside update");
+    if (!kAssertsAbort) EXPECT_EQ(journal, "n") << "the inner update did nothing";
+
+    Scheduler& scheduler = Director::instance().getScheduler();
+    auto schedulerInsideScheduler = [&] {
+        node->schedule([&](float) { scheduler.update(1); }, "nested");
+        scheduler.update(0.125f);
+    };
+    EXPECT_MISUSE(schedulerInsideScheduler(), "Scheduler.*inside update");
+
+    EXPECT_EQ(node->runAction(nullptr), nullptr);
 }

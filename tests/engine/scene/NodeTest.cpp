@@ -11,6 +11,7 @@
 #include "engine/runtime/Director.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Scene.h"
+#include "support/Misuse.h"
 
 using namespace engine;
 
@@ -267,9 +268,9 @@ TEST_F(NodeTest, LookupsAndRemovalsByNameAndTag) {
     EXPECT_EQ(parent->getChildrenCount(), 1u);
 
     auto other = makeRef<Node>();
-    other->addChild(c.get());  // refused: c still has a parent
+    EXPECT_MISUSE(other->addChild(c.get()), "already has a parent");  // refused: c still has a parent
     EXPECT_EQ(c->getParent(), parent.get());
-    c->addChild(parent.get());  // refused: would make a cycle
+    EXPECT_MISUSE(c->addChild(parent.get()), "own descendant");  // refused: would make a cycle
     EXPECT_EQ(parent->getParent(), nullptr);
     parent->removeAllChildren();
     EXPECT_EQ(parent->getChildrenCount(), 0u);
