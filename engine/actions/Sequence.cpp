@@ -6,33 +6,10 @@
 
 namespace engine {
 
-Sequence* Sequence::create(std::initializer_list<Action*> actions) {
-    auto* sequence = createAutoreleased<Sequence>();
-    for (Action* action : actions) sequence->append(action);
-    return sequence;
-}
-
-Sequence* Sequence::create(const std::vector<Action*>& actions) {
-    auto* sequence = createAutoreleased<Sequence>();
-    for (Action* action : actions) sequence->append(action);
-    return sequence;
-}
-
-void Sequence::append(Action* action) {
-    if (!action || !action->isFinite()) return;
-    auto* finite = dynamic_cast<FiniteTimeAction*>(action);
-    if (!finite) return;
-    float duration = std::max(finite->getDuration(), 0.f);
-    children_.push_back({RefPtr<FiniteTimeAction>(finite), total_, duration});
+void Sequence::add(FiniteTimeAction* action, float duration) {
+    children_.push_back({RefPtr<FiniteTimeAction>(action), total_, duration});
     total_ += duration;
     setDuration(total_);
-}
-
-Sequence* Sequence::clone() const {
-    auto* copy = createAutoreleased<Sequence>();
-    for (const Child& child : children_) copy->append(child.action->clone());
-    copy->setDuration(getDuration());
-    return copy;
 }
 
 Sequence* Sequence::reverse() const {
@@ -47,9 +24,7 @@ Sequence* Sequence::reverse() const {
 }
 
 void Sequence::startWithTarget(Node* target) {
-    // Restarted while running (by a container): the child in progress must not stay half-run.
-    if (getTarget()) stop();
-    ActionInterval::startWithTarget(target);
+    restart(target);
     cursor_ = 0;
     current_ = {};
 }

@@ -349,56 +349,34 @@ void InputDispatcher::clearTouches() {
         static_cast<TouchListener*>(l.get())->claimed_.clear();
 }
 
-void InputDispatcher::keyPressed(KeyCode key) {
+template <class Listener, class Callback, class Value>
+void InputDispatcher::deliver(EventListener::Type type, Callback Listener::*callback, Value value) {
     beginDispatch();
-    List& list = listFor(EventListener::Type::Keyboard);
+    List& list = listFor(type);
     prepare(list);
     for (std::size_t i = 0; i < list.items.size(); ++i) {
-        auto* l = static_cast<KeyboardListener*>(list.items[i].get());
-        if (!usable(l) || !l->onKeyPressed) continue;
+        auto* l = static_cast<Listener*>(list.items[i].get());
+        if (!usable(l) || !(l->*callback)) continue;
         RefPtr<Node> hold(l->node_);
-        l->onKeyPressed(key);
+        (l->*callback)(value);
     }
     endDispatch();
+}
+
+void InputDispatcher::keyPressed(KeyCode key) {
+    deliver(EventListener::Type::Keyboard, &KeyboardListener::onKeyPressed, key);
 }
 
 void InputDispatcher::keyReleased(KeyCode key) {
-    beginDispatch();
-    List& list = listFor(EventListener::Type::Keyboard);
-    prepare(list);
-    for (std::size_t i = 0; i < list.items.size(); ++i) {
-        auto* l = static_cast<KeyboardListener*>(list.items[i].get());
-        if (!usable(l) || !l->onKeyReleased) continue;
-        RefPtr<Node> hold(l->node_);
-        l->onKeyReleased(key);
-    }
-    endDispatch();
+    deliver(EventListener::Type::Keyboard, &KeyboardListener::onKeyReleased, key);
 }
 
 void InputDispatcher::mouseScrolled(Vec2 amount) {
-    beginDispatch();
-    List& list = listFor(EventListener::Type::Mouse);
-    prepare(list);
-    for (std::size_t i = 0; i < list.items.size(); ++i) {
-        auto* l = static_cast<MouseListener*>(list.items[i].get());
-        if (!usable(l) || !l->onMouseScroll) continue;
-        RefPtr<Node> hold(l->node_);
-        l->onMouseScroll(amount);
-    }
-    endDispatch();
+    deliver(EventListener::Type::Mouse, &MouseListener::onMouseScroll, amount);
 }
 
 void InputDispatcher::mouseMoved(Vec2 location) {
-    beginDispatch();
-    List& list = listFor(EventListener::Type::Mouse);
-    prepare(list);
-    for (std::size_t i = 0; i < list.items.size(); ++i) {
-        auto* l = static_cast<MouseListener*>(list.items[i].get());
-        if (!usable(l) || !l->onMouseMove) continue;
-        RefPtr<Node> hold(l->node_);
-        l->onMouseMove(location);
-    }
-    endDispatch();
+    deliver(EventListener::Type::Mouse, &MouseListener::onMouseMove, location);
 }
 
 void InputDispatcher::dispatchCustomEvent(std::string_view eventName, void* userData) {

@@ -92,6 +92,9 @@ private:
     void endDispatch();
     static bool usable(const EventListener* listener);
     void dispatchTouches(Phase phase, const std::vector<Touch*>& touches);
+    // Calls one callback of every usable listener of one kind, in order, with `value`.
+    template <class Listener, class Callback, class Value>
+    void deliver(EventListener::Type type, Callback Listener::*callback, Value value);
 
     // Scratch of refreshNodeOrder(), kept to spare allocations: the sort keys of every listener
     // node, one after another, and where each node's key lies.
