@@ -203,10 +203,14 @@ void ActionManager::update(float dt) {
             __builtin_prefetch(ahead.node);
             __builtin_prefetch(reinterpret_cast<const char*>(ahead.node) + 64);
         }
-        const Entry& entry = entries_[i];
-        Action* action = entry.action;
-        if (!action || entry.paused) continue;
-        if (entry.node != hold.get()) hold = entry.node;
+        Action* action = entries_[i].action;
+        if (!action || entries_[i].paused) continue;
+        if (entries_[i].node != hold.get()) {
+            hold = entries_[i].node;
+            // Letting the previous target go may have destroyed it, and its destructor may have
+            // stopped this action, paused this target or run actions (moving the array).
+            if (entries_[i].action != action || entries_[i].paused) continue;
+        }
         bool done = false;
         if (action->stepping_ == Action::Stepping::Interval) {
             auto* interval = static_cast<ActionInterval*>(action);
