@@ -313,3 +313,30 @@ TEST_F(ActionManagerTest, ProgrammerErrorsFailLoudlyAndNullActionsAreIgnored) {
 
     EXPECT_EQ(node->runAction(nullptr), nullptr);
 }
+
+// A target whose last reference went during its own step dies when the next target's turn comes;
+// what its destruction does to other targets' actions holds for the rest of the step.
+TEST_F(ActionManagerTest, ATargetDyingBetweenStepsMayStopTheNextTargetsActions) {
+    class Stopper : public Node {
+    public:
+        ~Stopper() override {
+            if (victim) victim->stopAllActions();
+        }
+        Node* victim = nullptr;
+    };
+    auto second = makeRef<Node>();
+    second->onEnter();
+    RefPtr<Stopper> first = makeRef<Stopper>();
+    first->onEnter();
+    first->victim = second.get();
+    Probe* dropper = probe(1, "d");
+    dropper->onStep = [&first] { first.reset(); };
+    first->runAction(dropper);
+    Probe* victim = probe(1, "v");
+    RefPtr<Probe> keep(victim);
+    second->runAction(victim);
+    step();
+    EXPECT_EQ(journal, "d");
+    EXPECT_EQ(victim->stops, 1);
+    EXPECT_EQ(manager().getNumberOfRunningActions(), 0u);
+}
