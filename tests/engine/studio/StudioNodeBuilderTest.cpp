@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/core/ReleasePool.h"
+
 using namespace engine;
 
 TEST(StudioNodeBuilderTest, BuildsTheTreeOfPreOrderNodesWithTheirNames) {
@@ -18,4 +20,6 @@ TEST(StudioNodeBuilderTest, BuildsTheTreeOfPreOrderNodesWithTheirNames) {
     ASSERT_EQ(root->getChildrenCount(), 2u);
     EXPECT_EQ(root->getChildren()[1]->getName(), "second");
     EXPECT_EQ(StudioNodeBuilder({}, path).build(), nullptr);
+    root.reset();
+    ReleasePool::current().drain();
 }
