@@ -536,10 +536,13 @@ void Node::visit(Renderer& renderer, const AffineTransform& parentWorld, bool pa
         sortDrawOrder();
     else if (holes_)
         closeHoles();
+    // By index, skipping holes: a child's visit may remove siblings or add children.
     std::size_t i = 0, n = drawOrder_.size();
-    for (; i < n && drawOrder_[i]->localZ_ < 0; ++i) drawOrder_[i]->visit(renderer, world_, dirty);
+    for (; i < n && (!drawOrder_[i] || drawOrder_[i]->localZ_ < 0); ++i)
+        if (Node* child = drawOrder_[i]) child->visit(renderer, world_, dirty);
     draw(renderer, world_);
-    for (; i < n; ++i) drawOrder_[i]->visit(renderer, world_, dirty);
+    for (; i < n; ++i)
+        if (Node* child = drawOrder_[i]) child->visit(renderer, world_, dirty);
 }
 
 void Node::draw(Renderer&, const AffineTransform&) {}

@@ -251,6 +251,30 @@ TEST_F(NodeTest, ManyRemovalsKeepInsertionOrderAndStableDrawOrder) {
     check(400);
 }
 
+// A child may remove its siblings while the tree is drawn: the removed ones are not drawn.
+TEST_F(NodeTest, ChildrenRemovedWhileDrawingAreSkipped) {
+    class Remover : public Node {
+    public:
+        void draw(Renderer&, const AffineTransform&) override {
+            for (Node* doomed : victims) doomed->removeFromParent();
+            victims.clear();
+        }
+        std::vector<Node*> victims;
+    };
+    Journal journal;
+    auto parent = makeRef<Node>();
+    auto remover = makeRef<Remover>();
+    auto behind = Probe::make("behind", &journal), after = Probe::make("after", &journal);
+    parent->addChild(remover.get());
+    parent->addChild(behind.get(), -1);
+    parent->addChild(after.get());
+    remover->victims = {after.get(), behind.get()};
+    Renderer renderer;
+    parent->visit(renderer, AffineTransform::identity(), false);
+    EXPECT_EQ(journal, (Journal{"behind:draw"}));
+    EXPECT_EQ(parent->getChildrenCount(), 1u);
+}
+
 TEST_F(NodeTest, LookupsAndRemovalsByNameAndTag) {
     auto parent = makeRef<Node>();
     auto a = makeRef<Node>(), b = makeRef<Node>(), c = makeRef<Node>();
