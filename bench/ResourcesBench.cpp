@@ -6,6 +6,8 @@
 #include <pugixml.hpp>
 #include <string>
 
+#include "bench/SavedFileLookup.h"
+#include "bench/ScratchFolder.h"
 #include "engine/resources/FileUtils.h"
 #include "engine/resources/PropertyList.h"
 
@@ -49,19 +51,20 @@ void PlistLookupKey(benchmark::State& state) {
 }
 BENCHMARK(PlistLookupKey);
 
+// A resource folder of its own with one sound in it.
 struct Pack {
-    std::string root = (std::filesystem::temp_directory_path() / "deckguard-bench-files/").string();
+    bench_support::ScratchFolder folder;
+    const std::string& root = folder.path();
     Pack() {
         std::filesystem::create_directories(root + "en");
         std::filesystem::create_directories(root + "audio/sound");
         std::ofstream(root + "audio/sound/game_tower_upgrade_cancel.mp3") << "x";
     }
-    ~Pack() { std::filesystem::remove_all(root); }
 };
 
 // Floor: one stat() of the file's full path.
 void FilesStatAlone(benchmark::State& state) {
-    static Pack pack;
+    Pack pack;
     std::string path = pack.root + "audio/sound/game_tower_upgrade_cancel.mp3";
     struct stat info;
     for (auto _ : state) benchmark::DoNotOptimize(::stat(path.c_str(), &info));
@@ -70,7 +73,8 @@ BENCHMARK(FilesStatAlone);
 
 // The game's search paths miss in "en" before finding the file in the root; the lookup is remembered.
 void FilesFullPathThroughSearchPaths(benchmark::State& state) {
-    static Pack pack;
+    Pack pack;
+    bench_support::SavedFileLookup saved;
     auto& files = engine::FileUtils::shared();
     files.setResourceRoot(pack.root);
     files.setSearchPaths({"en", "", "en", ""});

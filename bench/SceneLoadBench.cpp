@@ -10,13 +10,13 @@
 
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <fstream>
 #include <string>
 
 #include <pugixml.hpp>
 
 #include "app/core/Macros.h"
+#include "bench/ScratchFolder.h"
 #include "engine/core/ReleasePool.h"
 #include "engine/platform/HeadlessView.h"
 #include "engine/resources/FileUtils.h"
@@ -84,18 +84,22 @@ public:
         director.setView(engine::makeRef<engine::HeadlessView>(engine::Size{960, 640}).get());
         director.setDesignResolutionSize(960, 640);
         engine::SpriteFrameCache::shared().addSpriteFramesWithFile("images/demo.plist");
-        path_ = (std::filesystem::temp_directory_path() / "deckguard_scene_load_bench.xml").string();
+        path_ = scratch_.path() + "screen.xml";
         std::ofstream(path_, std::ios::binary) << screenDescription();
     }
     ~Screen() {
-        std::filesystem::remove(path_);
         engine::SpriteFrameCache::shared().removeAllSpriteFrames();
         Macros::clear();
         engine::Director::instance().reset();
     }
     const std::string& path() const { return path_; }
+    // False when the demo atlas is not found (a benchmark before this one moved the resource root).
+    bool ready() const {
+        return engine::SpriteFrameCache::shared().getSpriteFrameByName(kImages[0]) != nullptr;
+    }
 
 private:
+    bench_support::ScratchFolder scratch_;
     std::string path_;
 };
 
@@ -103,6 +107,7 @@ private:
 // before each round, outside the timing.
 void BM_SceneLoad_Build(benchmark::State& state) {
     Screen screen;
+    if (!screen.ready()) state.SkipWithError("the demo atlas did not load");
     for (auto _ : state) {
         state.PauseTiming();
         CompiledDescription::purge();
@@ -201,6 +206,7 @@ IntrusivePtr<engine::Node> buildByHand() {
 
 void BM_SceneLoad_FloorByHand(benchmark::State& state) {
     Screen screen;
+    if (!screen.ready()) state.SkipWithError("the demo atlas did not load");
     for (auto _ : state) {
         IntrusivePtr<engine::Node> node = buildByHand();
         benchmark::DoNotOptimize(node.get());
@@ -213,6 +219,7 @@ BENCHMARK(BM_SceneLoad_FloorByHand)->Unit(benchmark::kMicrosecond);
 
 void BM_SceneLoad_FloorPugixmlParse(benchmark::State& state) {
     Screen screen;
+    if (!screen.ready()) state.SkipWithError("the demo atlas did not load");
     for (auto _ : state) {
         std::string text = engine::FileUtils::shared().readText(screen.path());
         pugi::xml_document document;
@@ -236,6 +243,7 @@ std::size_t visit(pugi::xml_node element) {
 
 void BM_SceneLoad_FloorParseAndWalk(benchmark::State& state) {
     Screen screen;
+    if (!screen.ready()) state.SkipWithError("the demo atlas did not load");
     for (auto _ : state) {
         std::string text = engine::FileUtils::shared().readText(screen.path());
         pugi::xml_document document;

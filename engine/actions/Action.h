@@ -1,5 +1,8 @@
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
+
 #include "engine/core/Ref.h"
 
 namespace engine {
@@ -39,10 +42,17 @@ public:
 
 protected:
     Action() = default;
+    // How the action manager steps it: timed actions (whose step() and isDone() are final) without
+    // virtual calls, endless ones without asking isDone().
+    enum class Stepping : std::uint8_t { Custom, Interval, Endless };
+    Stepping stepping_ = Stepping::Custom;
 
 private:
+    friend class ActionManager;
+
     Node* target_ = nullptr;
     Node* originalTarget_ = nullptr;
+    std::size_t entry_ = 0;  // its place in the action manager while it runs
     int tag_ = kInvalidTag;
 };
 

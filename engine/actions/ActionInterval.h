@@ -1,5 +1,7 @@
 #pragma once
 
+#include <algorithm>
+
 #include "engine/actions/FiniteTimeAction.h"
 
 namespace engine {
@@ -16,14 +18,24 @@ public:
     ActionInterval* reverse() const override { return nullptr; }
 
     void startWithTarget(Node* target) override;
-    void step(float dt) override;
-    bool isDone() const override { return elapsed_ >= getDuration(); }
+    // Final and inline, so that the action manager steps every timed action without a virtual call.
+    void step(float dt) final {
+        if (firstTick_) {
+            firstTick_ = false;
+            elapsed_ = 0;
+        } else {
+            elapsed_ += dt;
+        }
+        float duration = getDuration();
+        update(duration > 0 ? std::clamp(elapsed_ / duration, 0.f, 1.f) : 1.f);
+    }
+    bool isDone() const final { return elapsed_ >= getDuration(); }
 
     float getElapsed() const { return elapsed_; }
     bool isFirstTick() const { return firstTick_; }
 
 protected:
-    explicit ActionInterval(float duration) : FiniteTimeAction(duration) {}
+    explicit ActionInterval(float duration) : FiniteTimeAction(duration) { stepping_ = Stepping::Interval; }
 
 private:
     float elapsed_ = 0;

@@ -3,98 +3,108 @@
 #include <algorithm>
 
 #include "engine/actions/Action.h"
+#include "engine/actions/ActionInterval.h"
+#include "engine/core/Assert.h"
 #include "engine/core/Log.h"
 #include "engine/scene/Node.h"
 
 namespace engine {
 
-ActionManager::ActionManager() = default;
-ActionManager::~ActionManager() = default;
+namespace {
+constexpr std::size_t kLookAhead = 8;
+}  // namespace
 
-ActionManager::Bucket* ActionManager::find(const Node* target) const {
-    auto it = index_.find(target);
-    return it == index_.end() ? nullptr : it->second;
+ActionManager::ActionManager() = default;
+
+ActionManager::~ActionManager() {
+    std::vector<Entry> entries;
+    entries.swap(entries_);
+    for (Entry& entry : entries)
+        if (entry.action) entry.action->release();
+}
+
+ActionManager::Target* ActionManager::find(const Node* target) const {
+    auto it = targets_.find(target);
+    return it == targets_.end() ? nullptr : it->second.get();
 }
 
 void ActionManager::addAction(Action* action, Node* target, bool paused) {
-    if (!action || !target) {
-        Log::write("ActionManager", "ignored an action without target");
+    if (!DG_ASSERT(target, "ActionManager", "ignored an action without target")) return;
+    // A null action may come from content that did not parse: tolerated.
+    if (!action) {
+        Log::write("ActionManager", "ignored a null action");
         return;
     }
     if (action->getTarget()) {
         Log::write("ActionManager", "ignored an action that is already running");
         return;
     }
-    Bucket* bucket = find(target);
-    if (!bucket) {
-        if (free_.empty()) {
-            pool_.push_back(std::make_unique<Bucket>());
-            bucket = pool_.back().get();
-        } else {
-            bucket = free_.back();
-            free_.pop_back();
-        }
-        bucket->target = target;
-        bucket->paused = paused;
-        bucket->dead = false;
-        bucket->live = 0;
-        order_.push_back(bucket);
-        index_.emplace(target, bucket);
+    Target* record = find(target);
+    if (!record) {
+        auto made = std::make_unique<Target>();
+        made->node = target;
+        made->paused = paused;
+        made->order = nextOrder_++;
+        record = made.get();
+        targets_.emplace(target, std::move(made));
     }
-    bucket->slots.push_back({RefPtr<Action>(action), updating_ ? generation_ : 0});
-    ++bucket->live;
+    record->actions.push_back(action);
+    action->retain();
+    action->entry_ = entries_.size();
+    entries_.push_back({action, target, record->order, record->paused});
+    ++live_;
     action->startWithTarget(target);
 }
 
-RefPtr<Action> ActionManager::takeSlot(Bucket& bucket, std::size_t index) {
-    RefPtr<Action> action = std::move(bucket.slots[index].action);
-    if (updating_) {
-        // It may be the action being stepped: keep it alive until update() is done.
-        graveyard_.push_back(action);
-        needsCompaction_ = true;
-    } else
-        bucket.slots.erase(bucket.slots.begin() + std::ptrdiff_t(index));
-    --bucket.live;
-    return action;
+RefPtr<Action> ActionManager::take(Target& target, std::size_t index) {
+    Action* action = target.actions[index];
+    target.actions.erase(target.actions.begin() + std::ptrdiff_t(index));
+    RefPtr<Action> taken = RefPtr<Action>::adopt(std::exchange(entries_[action->entry_].action, nullptr));
+    holes_ = true;
+    --live_;
+    // It may be the action being stepped: keep it alive until update() is done.
+    if (updating_) graveyard_.push_back(taken);
+    return taken;
 }
 
-void ActionManager::retire(Bucket& bucket) {
-    bucket.dead = true;
-    if (updating_)
-        for (Slot& slot : bucket.slots)
-            if (slot.action) graveyard_.push_back(std::move(slot.action));
-    bucket.slots.clear();
-    bucket.live = 0;
-    index_.erase(bucket.target);
-    needsCompaction_ = true;
+std::vector<RefPtr<Action>> ActionManager::takeAll(Target& target) {
+    std::vector<RefPtr<Action>> taken;
+    taken.reserve(target.actions.size());
+    for (Action* action : target.actions)
+        taken.push_back(RefPtr<Action>::adopt(std::exchange(entries_[action->entry_].action, nullptr)));
+    live_ -= target.actions.size();
+    target.actions.clear();
+    holes_ = true;
+    return taken;
 }
 
-void ActionManager::retireIfEmpty(Bucket& bucket) {
-    if (bucket.live == 0) retire(bucket);
+void ActionManager::retire(Target& target) {
+    targets_.erase(target.node);
+}
+
+void ActionManager::retireIfEmpty(Target& target) {
+    if (target.actions.empty()) retire(target);
 }
 
 void ActionManager::removeAction(Action* action) {
     if (!action) return;
-    Bucket* bucket = find(action->getOriginalTarget());
-    if (!bucket) return;
-    for (std::size_t i = 0; i < bucket->slots.size(); ++i) {
-        if (bucket->slots[i].action.get() != action) continue;
-        RefPtr<Action> taken = takeSlot(*bucket, i);
-        retireIfEmpty(*bucket);
-        taken->stop();
-        return;
-    }
+    Target* target = find(action->getOriginalTarget());
+    if (!target) return;
+    auto it = std::find(target->actions.begin(), target->actions.end(), action);
+    if (it == target->actions.end()) return;
+    RefPtr<Action> taken = take(*target, std::size_t(it - target->actions.begin()));
+    retireIfEmpty(*target);
+    taken->stop();
 }
 
 void ActionManager::removeActionByTag(int tag, Node* target) {
     if (tag == Action::kInvalidTag) return;
-    Bucket* bucket = find(target);
-    if (!bucket) return;
-    for (std::size_t i = 0; i < bucket->slots.size(); ++i) {
-        const Slot& slot = bucket->slots[i];
-        if (!slot.action || slot.action->getTag() != tag) continue;
-        RefPtr<Action> taken = takeSlot(*bucket, i);
-        retireIfEmpty(*bucket);
+    Target* record = find(target);
+    if (!record) return;
+    for (std::size_t i = 0; i < record->actions.size(); ++i) {
+        if (record->actions[i]->getTag() != tag) continue;
+        RefPtr<Action> taken = take(*record, i);
+        retireIfEmpty(*record);
         taken->stop();
         return;
     }
@@ -102,26 +112,21 @@ void ActionManager::removeActionByTag(int tag, Node* target) {
 
 void ActionManager::removeAllActionsByTag(int tag, Node* target) {
     if (tag == Action::kInvalidTag) return;
-    Bucket* bucket = find(target);
-    if (!bucket) return;
+    Target* record = find(target);
+    if (!record) return;
     // Stop hooks run after the removal, so they may run or stop actions freely.
     std::vector<RefPtr<Action>> taken;
-    for (std::size_t i = bucket->slots.size(); i-- > 0;) {
-        const Slot& slot = bucket->slots[i];
-        if (slot.action && slot.action->getTag() == tag) taken.push_back(takeSlot(*bucket, i));
-    }
-    retireIfEmpty(*bucket);
+    for (std::size_t i = record->actions.size(); i-- > 0;)
+        if (record->actions[i]->getTag() == tag) taken.push_back(take(*record, i));
+    retireIfEmpty(*record);
     for (auto it = taken.rbegin(); it != taken.rend(); ++it) (*it)->stop();
 }
 
 void ActionManager::removeAllActionsFromTarget(Node* target) {
-    Bucket* bucket = find(target);
-    if (!bucket) return;
-    std::vector<RefPtr<Action>> taken;
-    taken.reserve(bucket->live);
-    for (Slot& slot : bucket->slots)
-        if (slot.action) taken.push_back(std::move(slot.action));
-    retire(*bucket);
+    Target* record = find(target);
+    if (!record) return;
+    std::vector<RefPtr<Action>> taken = takeAll(*record);
+    retire(*record);
     for (auto& action : taken) action->stop();
     // One of them may be the action being stepped (a sequence ending in a removal with clean-up).
     if (updating_)
@@ -129,98 +134,142 @@ void ActionManager::removeAllActionsFromTarget(Node* target) {
 }
 
 void ActionManager::dropTarget(Node* target) {
-    if (Bucket* bucket = find(target)) retire(*bucket);
+    Target* record = find(target);
+    if (!record) return;
+    std::vector<RefPtr<Action>> taken = takeAll(*record);
+    retire(*record);
+    if (updating_)
+        for (auto& action : taken) graveyard_.push_back(std::move(action));
 }
 
 void ActionManager::dropAll() {
-    for (Bucket* bucket : order_)
-        if (!bucket->dead) retire(*bucket);
-    if (!updating_) compact();
+    std::vector<RefPtr<Action>> taken;
+    taken.reserve(live_);
+    for (Entry& entry : entries_)
+        if (entry.action) taken.push_back(RefPtr<Action>::adopt(std::exchange(entry.action, nullptr)));
+    live_ = 0;
+    holes_ = true;
+    targets_.clear();
+    if (updating_)
+        for (auto& action : taken) graveyard_.push_back(std::move(action));
+    else
+        normalize();
 }
 
 Action* ActionManager::getActionByTag(int tag, const Node* target) const {
     if (tag == Action::kInvalidTag) return nullptr;
-    const Bucket* bucket = find(target);
-    if (!bucket) return nullptr;
-    for (const Slot& slot : bucket->slots)
-        if (slot.action && slot.action->getTag() == tag) return slot.action.get();
+    const Target* record = find(target);
+    if (!record) return nullptr;
+    for (Action* action : record->actions)
+        if (action->getTag() == tag) return action;
     return nullptr;
 }
 
 std::size_t ActionManager::getNumberOfRunningActionsInTarget(const Node* target) const {
-    const Bucket* bucket = find(target);
-    return bucket ? bucket->live : 0;
+    const Target* record = find(target);
+    return record ? record->actions.size() : 0;
 }
 
-std::size_t ActionManager::getNumberOfRunningActions() const {
-    std::size_t count = 0;
-    for (const Bucket* bucket : order_)
-        if (!bucket->dead) count += bucket->live;
-    return count;
+void ActionManager::setPaused(Target& target, bool paused) {
+    target.paused = paused;
+    for (Action* action : target.actions) entries_[action->entry_].paused = paused;
 }
 
 void ActionManager::pauseTarget(Node* target) {
-    if (Bucket* bucket = find(target)) bucket->paused = true;
+    if (Target* record = find(target)) setPaused(*record, true);
 }
 
 void ActionManager::resumeTarget(Node* target) {
-    if (Bucket* bucket = find(target)) bucket->paused = false;
+    if (Target* record = find(target)) setPaused(*record, false);
 }
 
 bool ActionManager::isTargetPaused(const Node* target) const {
-    const Bucket* bucket = find(target);
-    return bucket && bucket->paused;
+    const Target* record = find(target);
+    return record && record->paused;
 }
 
 void ActionManager::update(float dt) {
-    if (updating_) {
-        Log::write("ActionManager", "update() called from inside update(); ignored");
-        return;
-    }
-    if (needsCompaction_) compact();
+    if (!DG_ASSERT(!updating_, "ActionManager", "update() called from inside update(); ignored")) return;
+    normalize();
     updating_ = true;
-    ++generation_;
-    // Buckets are not reused before compaction, so `bucket` stays valid even if it dies meanwhile.
-    for (std::size_t i = 0, count = order_.size(); i < count; ++i) {
-        Bucket* bucket = order_[i];
-        if (bucket->dead || bucket->paused) continue;
-        RefPtr<Node> hold(bucket->target);
-        for (std::size_t j = 0; j < bucket->slots.size(); ++j) {
-            if (!bucket->slots[j].action || bucket->slots[j].generation == generation_) continue;
-            Action* action = bucket->slots[j].action.get();
+    // Entries appended during the loop lie past `count`: they wait for the next update().
+    RefPtr<Node> hold;
+    for (std::size_t i = 0, count = entries_.size(); i < count; ++i) {
+        // Actions and nodes lie all over the heap: ask for the ones a few steps ahead early.
+        if (i + kLookAhead < count) {
+            const Entry& ahead = entries_[i + kLookAhead];
+            __builtin_prefetch(ahead.action);
+            __builtin_prefetch(reinterpret_cast<const char*>(ahead.action) + 64);
+            __builtin_prefetch(ahead.node);
+            __builtin_prefetch(reinterpret_cast<const char*>(ahead.node) + 64);
+        }
+        Action* action = entries_[i].action;
+        if (!action || entries_[i].paused) continue;
+        if (entries_[i].node != hold.get()) {
+            hold = entries_[i].node;
+            // Letting the previous target go may have destroyed it, and its destructor may have
+            // stopped this action, paused this target or run actions (moving the array).
+            if (entries_[i].action != action || entries_[i].paused) continue;
+        }
+        bool done = false;
+        if (action->stepping_ == Action::Stepping::Interval) {
+            auto* interval = static_cast<ActionInterval*>(action);
+            interval->step(dt);
+            done = interval->isDone();
+        } else {
             action->step(dt);
-            if (bucket->dead) break;
-            if (bucket->slots[j].action == action && action->isDone()) {
-                takeSlot(*bucket, j);
-                retireIfEmpty(*bucket);
-                action->stop();
-                if (bucket->dead) break;
-            }
-            // The step may have taken the target out of the running scene.
-            if (bucket->paused) break;
+            done = action->stepping_ == Action::Stepping::Custom && action->isDone();
+        }
+        // The step may have removed it (and appended entries, moving the array).
+        if (done && entries_[i].action == action) {
+            Target& target = *find(hold.get());
+            take(target, std::size_t(std::find(target.actions.begin(), target.actions.end(), action) -
+                                     target.actions.begin()));
+            retireIfEmpty(target);
+            action->stop();
         }
     }
+    hold.reset();
     updating_ = false;
     // Popped one by one, so a destructor that runs actions cannot disturb the loop.
     while (!graveyard_.empty()) {
         RefPtr<Action> released = std::move(graveyard_.back());
         graveyard_.pop_back();
     }
-    if (needsCompaction_) compact();
 }
 
-void ActionManager::compact() {
-    for (Bucket* bucket : order_) {
-        if (bucket->dead) {
-            bucket->slots.clear();
-            bucket->target = nullptr;
-            free_.push_back(bucket);
-        } else {
-            std::erase_if(bucket->slots, [](const Slot& s) { return !s.action; });
+void ActionManager::normalize() {
+    if (!holes_ && ordered_ == entries_.size()) return;
+    std::size_t from = entries_.size();
+    if (holes_) {
+        auto firstHole =
+            std::find_if(entries_.begin(), entries_.end(), [](const Entry& e) { return !e.action; });
+        from = std::size_t(firstHole - entries_.begin());
+        std::size_t kept = from, keptOrdered = std::min(from, ordered_);
+        for (std::size_t i = from; i < entries_.size(); ++i) {
+            if (!entries_[i].action) continue;
+            if (i < ordered_) ++keptOrdered;
+            entries_[kept++] = entries_[i];
         }
+        entries_.resize(kept);
+        ordered_ = keptOrdered;
+        holes_ = false;
     }
-    std::erase_if(order_, [](const Bucket* b) { return b->dead; });
-    needsCompaction_ = false;
+    // Actions run on a target that already had some were appended at the end: move each into its
+    // target's group, keeping run order inside the group.
+    auto byOrder = [](const Entry& a, const Entry& b) { return a.order < b.order; };
+    auto tail = entries_.begin() + std::ptrdiff_t(ordered_);
+    if (!std::is_sorted(tail, entries_.end(), byOrder)) {
+        std::stable_sort(tail, entries_.end(), byOrder);
+        from = std::min(from, ordered_);
+    }
+    if (ordered_ > 0 && tail != entries_.end() && byOrder(*tail, *(tail - 1))) {
+        auto at = std::upper_bound(entries_.begin(), tail, *tail, byOrder);
+        from = std::min(from, std::size_t(at - entries_.begin()));
+        std::inplace_merge(at, tail, entries_.end(), byOrder);
+    }
+    ordered_ = entries_.size();
+    for (std::size_t i = from; i < entries_.size(); ++i) entries_[i].action->entry_ = i;
 }
 
 }  // namespace engine

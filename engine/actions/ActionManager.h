@@ -48,7 +48,7 @@ public:
     // The first running action of the target with that tag; null for Action::kInvalidTag.
     Action* getActionByTag(int tag, const Node* target) const;
     std::size_t getNumberOfRunningActionsInTarget(const Node* target) const;
-    std::size_t getNumberOfRunningActions() const;
+    std::size_t getNumberOfRunningActions() const { return live_; }
 
     void pauseTarget(Node* target);
     void resumeTarget(Node* target);
@@ -57,33 +57,41 @@ public:
     void update(float dt);
 
 private:
-    struct Slot {
-        RefPtr<Action> action;
-        std::uint64_t generation = 0;  // the update() it was added in; it waits for the next one
-    };
-    struct Bucket {
-        Node* target = nullptr;
-        std::vector<Slot> slots;
-        std::size_t live = 0;
+    // What the manager knows of one node with running actions.
+    struct Target {
+        Node* node = nullptr;
+        std::vector<Action*> actions;  // in run order; the entries hold the references
+        std::uint64_t order = 0;       // when it got its first current action: the stepping order
         bool paused = false;
-        bool dead = false;
+    };
+    // One running action. Every running action of every target sits in one array, grouped by
+    // target in stepping order, so a step walks memory in order and reaches each action directly;
+    // the target's paused state is copied in, so a step reads nothing else.
+    struct Entry {
+        Action* action;  // holds a reference; null once removed
+        Node* node;
+        std::uint64_t order : 63;  // the target's
+        std::uint64_t paused : 1;
     };
 
-    Bucket* find(const Node* target) const;
-    // Takes the slot's action out, keeping slot positions stable while update() runs.
-    RefPtr<Action> takeSlot(Bucket& bucket, std::size_t index);
-    void retireIfEmpty(Bucket& bucket);
-    void retire(Bucket& bucket);
-    void compact();
+    Target* find(const Node* target) const;
+    // Takes the action out of its entry and its target's list; the entry stays as a hole.
+    RefPtr<Action> take(Target& target, std::size_t index);
+    std::vector<RefPtr<Action>> takeAll(Target& target);
+    void retireIfEmpty(Target& target);
+    void retire(Target& target);
+    void setPaused(Target& target, bool paused);
+    // Closes the holes and moves the entries appended out of order into their target's group.
+    void normalize();
 
-    std::vector<std::unique_ptr<Bucket>> pool_;  // owns every bucket, live or free
-    std::vector<Bucket*> free_;
-    std::vector<Bucket*> order_;  // live buckets in stepping order (dead ones until compaction)
-    std::unordered_map<const Node*, Bucket*> index_;
+    std::vector<Entry> entries_;
+    std::size_t ordered_ = 0;  // entries_[0, ordered_) are in stepping order
+    std::unordered_map<const Node*, std::unique_ptr<Target>> targets_;
     std::vector<RefPtr<Action>> graveyard_;  // removed during update(), released after it
-    std::uint64_t generation_ = 0;
+    std::size_t live_ = 0;
+    std::uint64_t nextOrder_ = 1;
     bool updating_ = false;
-    bool needsCompaction_ = false;
+    bool holes_ = false;
 };
 
 }  // namespace engine

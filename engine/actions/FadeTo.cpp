@@ -20,8 +20,9 @@ void FadeTo::startWithTarget(Node* target) {
 void FadeTo::update(float t) {
     Node* target = getTarget();
     if (!target) return;
-    float value = std::lerp(float(start_), float(end_), t);
-    target->setOpacity(std::uint8_t(std::clamp(std::lround(value), 0L, 255L)));
+    // Rounded half up by hand: std::lround is a library call, and this runs for every fade each frame.
+    double value = std::clamp(double(std::lerp(float(start_), float(end_), t)), 0.0, 255.0);
+    target->setOpacity(std::uint8_t(value + 0.5));
 }
 
 FadeIn* FadeIn::create(float duration) {

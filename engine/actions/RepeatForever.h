@@ -14,7 +14,7 @@ public:
 
     // Null when `action` is null.
     static RepeatForever* create(FiniteTimeAction* action);
-    explicit RepeatForever(FiniteTimeAction* action) : inner_(action) {}
+    explicit RepeatForever(FiniteTimeAction* action) : inner_(action) { stepping_ = Stepping::Endless; }
 
     FiniteTimeAction* getInner() const { return inner_.get(); }
 
@@ -22,7 +22,7 @@ public:
     void startWithTarget(Node* target) override;
     void stop() override;
     void step(float dt) override;
-    bool isDone() const override { return false; }
+    bool isDone() const final { return false; }
 
 private:
     RefPtr<FiniteTimeAction> inner_;

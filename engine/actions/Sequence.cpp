@@ -6,33 +6,10 @@
 
 namespace engine {
 
-Sequence* Sequence::create(std::initializer_list<Action*> actions) {
-    auto* sequence = createAutoreleased<Sequence>();
-    for (Action* action : actions) sequence->append(action);
-    return sequence;
-}
-
-Sequence* Sequence::create(const std::vector<Action*>& actions) {
-    auto* sequence = createAutoreleased<Sequence>();
-    for (Action* action : actions) sequence->append(action);
-    return sequence;
-}
-
-void Sequence::append(Action* action) {
-    if (!action || !action->isFinite()) return;
-    auto* finite = dynamic_cast<FiniteTimeAction*>(action);
-    if (!finite) return;
-    float duration = std::max(finite->getDuration(), 0.f);
-    children_.push_back({RefPtr<FiniteTimeAction>(finite), total_, duration});
+void Sequence::add(FiniteTimeAction* action, float duration) {
+    children_.push_back({RefPtr<FiniteTimeAction>(action), total_, duration});
     total_ += duration;
     setDuration(total_);
-}
-
-Sequence* Sequence::clone() const {
-    auto* copy = createAutoreleased<Sequence>();
-    for (const Child& child : children_) copy->append(child.action->clone());
-    copy->setDuration(getDuration());
-    return copy;
 }
 
 Sequence* Sequence::reverse() const {
@@ -47,17 +24,15 @@ Sequence* Sequence::reverse() const {
 }
 
 void Sequence::startWithTarget(Node* target) {
-    // Restarted while running (by a container): the child in progress must not stay half-run.
-    if (getTarget()) stop();
-    ActionInterval::startWithTarget(target);
+    restart(target);
     cursor_ = 0;
-    cursorStarted_ = false;
+    current_ = {};
 }
 
 void Sequence::stop() {
-    if (getTarget() && cursorStarted_) {
-        cursorStarted_ = false;
-        children_[cursor_].action->stop();
+    if (getTarget() && current_.action) {
+        RefPtr<FiniteTimeAction> running = std::move(current_.action);
+        running->stop();
     }
     ActionInterval::stop();
 }
@@ -68,11 +43,11 @@ void Sequence::update(float t) {
     const float now = t >= 1 ? total_ : t * total_;
     const std::size_t last = children_.size() - 1;
     while (cursor_ < children_.size()) {
-        Child& child = children_[cursor_];
-        if (!cursorStarted_) {
-            child.action->startWithTarget(target);
-            cursorStarted_ = true;
+        if (!current_.action) {
+            children_[cursor_].action->startWithTarget(target);
+            current_ = children_[cursor_];
         }
+        const Child& child = current_;
         const bool finished = now >= child.start + child.duration && (cursor_ < last || t >= 1);
         if (!finished) {
             // An instant child waits for its time; the end of the sequence always comes.
@@ -81,8 +56,8 @@ void Sequence::update(float t) {
         }
         child.action->update(1);
         if (getTarget() != target) return;  // the child stopped us
-        cursorStarted_ = false;
-        child.action->stop();
+        RefPtr<FiniteTimeAction> ended = std::move(current_.action);
+        ended->stop();
         if (getTarget() != target) return;
         ++cursor_;
     }

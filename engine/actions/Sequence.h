@@ -1,9 +1,8 @@
 #pragma once
 
-#include <initializer_list>
 #include <vector>
 
-#include "engine/actions/ActionInterval.h"
+#include "engine/actions/ActionGroup.h"
 #include "engine/core/RefPtr.h"
 
 namespace engine {
@@ -15,16 +14,12 @@ namespace engine {
 // crosses several children still runs each of them, instant ones included, exactly once and in
 // order. Only the last child receives progress beyond 1 (overshooting easings of the sequence).
 // When a child stops the sequence (for example by removing the target), the rest is not run.
-class Sequence : public ActionInterval {
+// Zero or one child is fine.
+class Sequence : public ActionGroup<Sequence> {
 public:
-    // Null and infinite actions are skipped; zero or one child is fine.
-    static Sequence* create(std::initializer_list<Action*> actions);
-    static Sequence* create(const std::vector<Action*>& actions);
-    Sequence() : ActionInterval(0) {}
+    Sequence() = default;
 
-    std::size_t size() const { return children_.size(); }
-
-    Sequence* clone() const override;
+    Sequence* clone() const override { return copy(); }
     // The reversed children in reverse order; null when one of them has no reverse.
     Sequence* reverse() const override;
     void startWithTarget(Node* target) override;
@@ -32,18 +27,19 @@ public:
     void update(float t) override;
 
 private:
+    friend class ActionGroup<Sequence>;
     struct Child {
         RefPtr<FiniteTimeAction> action;
         float start = 0;
         float duration = 0;
     };
 
-    void append(Action* action);
+    void add(FiniteTimeAction* action, float duration);
 
     std::vector<Child> children_;
     float total_ = 0;
     std::size_t cursor_ = 0;  // the child in progress (children before it are finished)
-    bool cursorStarted_ = false;
+    Child current_;           // a copy of it once started, so that a step reads only this object
 };
 
 }  // namespace engine

@@ -8,33 +8,10 @@
 
 namespace engine {
 
-Spawn* Spawn::create(std::initializer_list<Action*> actions) {
-    auto* spawn = createAutoreleased<Spawn>();
-    for (Action* action : actions) spawn->append(action);
-    return spawn;
-}
-
-Spawn* Spawn::create(const std::vector<Action*>& actions) {
-    auto* spawn = createAutoreleased<Spawn>();
-    for (Action* action : actions) spawn->append(action);
-    return spawn;
-}
-
-void Spawn::append(Action* action) {
-    if (!action || !action->isFinite()) return;
-    auto* finite = dynamic_cast<FiniteTimeAction*>(action);
-    if (!finite) return;
-    float duration = std::max(finite->getDuration(), 0.f);
-    children_.push_back({RefPtr<FiniteTimeAction>(finite), duration, false});
+void Spawn::add(FiniteTimeAction* action, float duration) {
+    children_.push_back({RefPtr<FiniteTimeAction>(action), duration, false});
     total_ = std::max(total_, duration);
     setDuration(total_);
-}
-
-Spawn* Spawn::clone() const {
-    auto* copy = createAutoreleased<Spawn>();
-    for (const Child& child : children_) copy->append(child.action->clone());
-    copy->setDuration(getDuration());
-    return copy;
 }
 
 Spawn* Spawn::reverse() const {
@@ -53,8 +30,7 @@ Spawn* Spawn::reverse() const {
 }
 
 void Spawn::startWithTarget(Node* target) {
-    if (getTarget()) stop();
-    ActionInterval::startWithTarget(target);
+    restart(target);
     for (Child& child : children_) {
         child.finished = false;
         child.action->startWithTarget(target);

@@ -1,7 +1,6 @@
 #include "engine/core/Ref.h"
 
 #include <atomic>
-#include <cassert>
 
 #include "engine/core/ReleasePool.h"
 
@@ -15,11 +14,6 @@ std::atomic<std::uint64_t> nextUniqueId{1};
 Ref::Ref() : uniqueId_(nextUniqueId.fetch_add(1, std::memory_order_relaxed)) {}
 
 Ref::~Ref() = default;
-
-void Ref::release() {
-    assert(references_ > 0 && "release of a dead object");
-    if (--references_ == 0) delete this;
-}
 
 Ref* Ref::autorelease() {
     ReleasePool::current().add(this);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cassert>
 #include <cstdint>
 
 namespace engine {
@@ -14,7 +15,11 @@ public:
     Ref& operator=(const Ref&) = delete;
 
     void retain() { ++references_; }
-    void release();
+    // Inline: pointers are copied and dropped in every hot loop of the engine.
+    void release() {
+        assert(references_ > 0 && "release of a dead object");
+        if (--references_ == 0) delete this;
+    }
     // Hands one reference to the release pool, which drops it at the end of the frame.
     Ref* autorelease();
 

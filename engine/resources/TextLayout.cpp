@@ -4,6 +4,26 @@
 
 namespace engine {
 
+namespace {
+// NaN fails every comparison, so it lands on 0.
+float clampTo(float value, float low, float high) {
+    return value >= low ? (value <= high ? value : high) : (value < low ? low : 0.f);
+}
+}  // namespace
+
+float clampTextExtent(float value) {
+    return clampTo(value, 0, kMaxTextExtent);
+}
+
+Vec2 clampShadowOffset(Vec2 offset) {
+    return {clampTo(offset.x, -kMaxShadowOffset, kMaxShadowOffset),
+            clampTo(offset.y, -kMaxShadowOffset, kMaxShadowOffset)};
+}
+
+Size clampTextBox(Size box) {
+    return {clampTextExtent(box.width), clampTextExtent(box.height)};
+}
+
 char32_t decodeUtf8(std::string_view text, std::size_t& pos) {
     auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
     unsigned char lead = byte(pos);

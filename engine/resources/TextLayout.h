@@ -39,6 +39,16 @@ struct TextStyle {
     float wrapWidth() const { return dimensions.width > 0 ? dimensions.width : maxWidth; }
 };
 
+// What the text renderer supports: boxes and wrap widths up to kMaxTextExtent design units, shadow
+// offsets up to kMaxShadowOffset either way, so that every picture it draws stays a picture it can
+// hold. Labels clamp what they are given (infinities included; NaN counts as 0) before any of it
+// becomes a pixel count.
+inline constexpr float kMaxTextExtent = 8192;
+inline constexpr float kMaxShadowOffset = 256;
+float clampTextExtent(float value);
+Vec2 clampShadowOffset(Vec2 offset);
+Size clampTextBox(Size box);
+
 // A line as a byte range of the text, without its break character and trailing spaces.
 struct TextLine {
     std::size_t begin = 0, end = 0;

@@ -32,8 +32,13 @@ Texture* TextureCache::addImage(const std::string& path) {
         return nullptr;
     }
     if (auto it = textures_.find(key); it != textures_.end()) return it->second.get();
+    if (failedBefore(key)) return nullptr;
+    FileStamp stamp = stampOf(key);
     Image image = Image::load(key);
-    if (image.empty()) return nullptr;
+    if (image.empty()) {
+        failed_[key] = stamp;
+        return nullptr;
+    }
     RefPtr<Texture> texture = Texture::fromImage(std::move(image), key);
     textures_[key] = texture;
     return texture.get();
@@ -41,7 +46,7 @@ Texture* TextureCache::addImage(const std::string& path) {
 
 void TextureCache::addImageAsync(const std::string& path, Completion done) {
     std::string key = FileUtils::shared().fullPath(path);
-    if (key.empty() || textures_.count(key)) {
+    if (key.empty() || textures_.count(key) || failedBefore(key)) {
         if (key.empty()) Log::format("texture", "image file not found: [%s]", path.c_str());
         MainQueue::shared().post(
             [this, key, done = std::move(done)] { done(key.empty() ? nullptr : find(key)); });
@@ -68,10 +73,12 @@ void TextureCache::work() {
             key = std::move(jobs_.front());
             jobs_.pop_front();
         }
+        FileStamp stamp = stampOf(key);
         Image image = Image::load(key);
         // Premultiplying here keeps that work off the main thread too.
         image.premultiplyAlpha();
-        MainQueue::shared().post([this, key = std::move(key), image = std::move(image)]() mutable {
+        MainQueue::shared().post([this, key = std::move(key), image = std::move(image), stamp]() mutable {
+            if (image.empty()) failed_[key] = stamp;
             deliver(key, std::move(image));
         });
     }
@@ -90,6 +97,22 @@ void TextureCache::deliver(const std::string& key, Image image) {
         texture = made.get();
     }
     for (Completion& done : waiting.completions) done(texture);
+}
+
+TextureCache::FileStamp TextureCache::stampOf(const std::string& key) {
+    std::error_code error;
+    FileStamp stamp;
+    stamp.time = std::filesystem::last_write_time(key, error);
+    stamp.size = std::filesystem::file_size(key, error);
+    return stamp;
+}
+
+bool TextureCache::failedBefore(const std::string& key) {
+    auto it = failed_.find(key);
+    if (it == failed_.end()) return false;
+    if (it->second == stampOf(key)) return true;
+    failed_.erase(it);
+    return false;
 }
 
 Texture* TextureCache::find(const std::string& path) const {
@@ -112,10 +135,12 @@ void TextureCache::removeTextureForKey(const std::string& path) {
 }
 
 void TextureCache::removeUnusedTextures() {
+    failed_.clear();
     std::erase_if(textures_, [](const auto& entry) { return entry.second->referenceCount() == 1; });
 }
 
 void TextureCache::removeAllTextures() {
+    failed_.clear();
     textures_.clear();
 }
 

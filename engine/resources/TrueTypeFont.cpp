@@ -185,17 +185,18 @@ void TrueTypeFont::rasterise(std::string_view text, const std::vector<TextLine>&
 
 RenderedText TrueTypeFont::render(std::string_view text, const TextStyle& style) const {
     RenderedText result;
-    result.boxSize = measure(text, style);
+    result.boxSize = clampTextBox(measure(text, style));
     if (result.boxSize.width <= 0 || result.boxSize.height <= 0) return result;
     std::vector<TextLine> lines = layout(text, style.wrapWidth());
 
     const int outline = style.outline ? std::clamp(style.outlineWidth, 0, 64) : 0;
     const int blurRadius = std::clamp(style.shadowBlur, 0, 64);
     const int glowRadius = style.glow ? std::max(2, int(size_ / 8)) : 0;
+    // The style may not come from a label: clamp again before anything becomes a pixel count.
+    const Vec2 shadowOffset = clampShadowOffset(style.shadowOffset);
     const int shadowReach =
         style.shadow
-            ? int(std::ceil(std::max(std::fabs(style.shadowOffset.x), std::fabs(style.shadowOffset.y)))) +
-                  2 * blurRadius
+            ? int(std::ceil(std::max(std::fabs(shadowOffset.x), std::fabs(shadowOffset.y)))) + 2 * blurRadius
             : 0;
     const int margin = outline + std::max(2 * glowRadius, shadowReach);
     const int width = int(result.boxSize.width) + 2 * margin,
@@ -219,7 +220,7 @@ RenderedText TrueTypeFont::render(std::string_view text, const TextStyle& style)
         Mask shadow = silhouette;
         blur(shadow, width, height, blurRadius);
         // Image rows run down, offsets up.
-        paint(canvas, shadow, int(std::lround(style.shadowOffset.x)), -int(std::lround(style.shadowOffset.y)),
+        paint(canvas, shadow, int(std::lround(shadowOffset.x)), -int(std::lround(shadowOffset.y)),
               style.shadowColor);
     }
     if (style.glow) {

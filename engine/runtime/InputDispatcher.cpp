@@ -154,28 +154,41 @@ void InputDispatcher::refreshNodeOrder() {
     if (!nodeSetChanged_ && graphRevisionSeen_ == Node::sceneGraphRevision()) return;
     nodeSetChanged_ = false;
     graphRevisionSeen_ = Node::sceneGraphRevision();
-    ++orderEpoch_;
-    // Walk every tree that holds a listener node in drawing order; the running scene goes last,
-    // so its nodes count as front-most.
+    // Each listener node gets a key whose order is the drawing order of the whole tree, without
+    // walking the tree: its root's rank (the running scene last, so its nodes count as front-most,
+    // other trees by creation), then (local z, arrival) of every node on the path down from the
+    // root, then a mark for the node itself that sorts after its children below z 0 and before
+    // the others. Only the listeners' nodes and their ancestors are read.
     Node* runningRoot = Director::instance().getRunningScene();
-    std::vector<Node*> roots;
-    for (auto& [node, listeners] : byNode_) {
-        Node* root = const_cast<Node*>(node);
-        while (root->getParent()) root = root->getParent();
-        if (root != runningRoot && std::find(roots.begin(), roots.end(), root) == roots.end())
-            roots.push_back(root);
+    keys_.clear();
+    ranked_.clear();
+    for (auto& [listened, listeners] : byNode_) {
+        Node* node = const_cast<Node*>(listened);
+        std::size_t first = keys_.size();
+        keys_.push_back({0, 0});  // the node itself
+        Node* root = node;
+        for (; root->getParent(); root = root->getParent()) keys_.push_back({root->localZ_, root->arrival_});
+        keys_.push_back({root == runningRoot ? 1 : 0, root == runningRoot ? 0 : root->uniqueId()});
+        std::reverse(keys_.begin() + std::ptrdiff_t(first), keys_.end());
+        ranked_.push_back({node, first, keys_.size() - first});
     }
-    std::sort(roots.begin(), roots.end(), [](Node* a, Node* b) { return a->uniqueId() < b->uniqueId(); });
-    if (runningRoot) roots.push_back(runningRoot);
+    // Higher global z counts as further in front, whatever the tree says.
+    std::sort(ranked_.begin(), ranked_.end(), [this](const Ranked& a, const Ranked& b) {
+        float za = a.node->getGlobalZOrder(), zb = b.node->getGlobalZOrder();
+        if (za != zb) return za < zb;
+        auto ka = keys_.begin() + std::ptrdiff_t(a.first), kb = keys_.begin() + std::ptrdiff_t(b.first);
+        return std::lexicographical_compare(ka, ka + std::ptrdiff_t(a.length), kb,
+                                            kb + std::ptrdiff_t(b.length));
+    });
+    // Most changes (units re-sorted under a board) leave the listeners' order as it was; the
+    // listener lists are sorted again only when it moved.
     std::uint32_t next = 1;
-    auto walk = [&next](auto& self, Node* node) -> void {
-        const std::vector<Node*>& children = node->getChildrenInDrawOrder();
-        std::size_t i = 0;
-        for (; i < children.size() && children[i]->getLocalZOrder() < 0; ++i) self(self, children[i]);
-        node->inputOrder_ = next++;
-        for (; i < children.size(); ++i) self(self, children[i]);
-    };
-    for (Node* root : roots) walk(walk, root);
+    bool moved = false;
+    for (const Ranked& r : ranked_) {
+        moved |= r.node->inputOrder_ != next;
+        r.node->inputOrder_ = next++;
+    }
+    if (moved) ++orderEpoch_;
 }
 
 void InputDispatcher::prepare(List& list) {
@@ -193,8 +206,6 @@ void InputDispatcher::prepare(List& list) {
                   int ba = band(a), bb = band(b);
                   if (ba != bb) return ba < bb;
                   if (ba == 1) {
-                      float za = a->node_->getGlobalZOrder(), zb = b->node_->getGlobalZOrder();
-                      if (za != zb) return za > zb;
                       if (a->node_ != b->node_) return a->node_->inputOrder_ > b->node_->inputOrder_;
                   } else if (ba != 3 && a->fixedPriority_ != b->fixedPriority_) {
                       return a->fixedPriority_ < b->fixedPriority_;
@@ -338,56 +349,34 @@ void InputDispatcher::clearTouches() {
         static_cast<TouchListener*>(l.get())->claimed_.clear();
 }
 
-void InputDispatcher::keyPressed(KeyCode key) {
+template <class Listener, class Callback, class Value>
+void InputDispatcher::deliver(EventListener::Type type, Callback Listener::*callback, Value value) {
     beginDispatch();
-    List& list = listFor(EventListener::Type::Keyboard);
+    List& list = listFor(type);
     prepare(list);
     for (std::size_t i = 0; i < list.items.size(); ++i) {
-        auto* l = static_cast<KeyboardListener*>(list.items[i].get());
-        if (!usable(l) || !l->onKeyPressed) continue;
+        auto* l = static_cast<Listener*>(list.items[i].get());
+        if (!usable(l) || !(l->*callback)) continue;
         RefPtr<Node> hold(l->node_);
-        l->onKeyPressed(key);
+        (l->*callback)(value);
     }
     endDispatch();
+}
+
+void InputDispatcher::keyPressed(KeyCode key) {
+    deliver(EventListener::Type::Keyboard, &KeyboardListener::onKeyPressed, key);
 }
 
 void InputDispatcher::keyReleased(KeyCode key) {
-    beginDispatch();
-    List& list = listFor(EventListener::Type::Keyboard);
-    prepare(list);
-    for (std::size_t i = 0; i < list.items.size(); ++i) {
-        auto* l = static_cast<KeyboardListener*>(list.items[i].get());
-        if (!usable(l) || !l->onKeyReleased) continue;
-        RefPtr<Node> hold(l->node_);
-        l->onKeyReleased(key);
-    }
-    endDispatch();
+    deliver(EventListener::Type::Keyboard, &KeyboardListener::onKeyReleased, key);
 }
 
 void InputDispatcher::mouseScrolled(Vec2 amount) {
-    beginDispatch();
-    List& list = listFor(EventListener::Type::Mouse);
-    prepare(list);
-    for (std::size_t i = 0; i < list.items.size(); ++i) {
-        auto* l = static_cast<MouseListener*>(list.items[i].get());
-        if (!usable(l) || !l->onMouseScroll) continue;
-        RefPtr<Node> hold(l->node_);
-        l->onMouseScroll(amount);
-    }
-    endDispatch();
+    deliver(EventListener::Type::Mouse, &MouseListener::onMouseScroll, amount);
 }
 
 void InputDispatcher::mouseMoved(Vec2 location) {
-    beginDispatch();
-    List& list = listFor(EventListener::Type::Mouse);
-    prepare(list);
-    for (std::size_t i = 0; i < list.items.size(); ++i) {
-        auto* l = static_cast<MouseListener*>(list.items[i].get());
-        if (!usable(l) || !l->onMouseMove) continue;
-        RefPtr<Node> hold(l->node_);
-        l->onMouseMove(location);
-    }
-    endDispatch();
+    deliver(EventListener::Type::Mouse, &MouseListener::onMouseMove, location);
 }
 
 void InputDispatcher::dispatchCustomEvent(std::string_view eventName, void* userData) {

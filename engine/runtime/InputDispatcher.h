@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Geometry.h"
@@ -91,6 +92,18 @@ private:
     void endDispatch();
     static bool usable(const EventListener* listener);
     void dispatchTouches(Phase phase, const std::vector<Touch*>& touches);
+    // Calls one callback of every usable listener of one kind, in order, with `value`.
+    template <class Listener, class Callback, class Value>
+    void deliver(EventListener::Type type, Callback Listener::*callback, Value value);
+
+    // Scratch of refreshNodeOrder(), kept to spare allocations: the sort keys of every listener
+    // node, one after another, and where each node's key lies.
+    struct Ranked {
+        Node* node;
+        std::size_t first, length;
+    };
+    std::vector<std::pair<std::int64_t, std::uint64_t>> keys_;
+    std::vector<Ranked> ranked_;
 
     List lists_[5];
     std::vector<RefPtr<EventListener>> pending_;

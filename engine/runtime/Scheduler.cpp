@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/Assert.h"
 #include "engine/core/Log.h"
 #include "engine/core/Ref.h"
 
@@ -229,10 +230,7 @@ void Scheduler::runTimers(TimerList& list, float dt) {
 }
 
 void Scheduler::update(float dt) {
-    if (updating_) {
-        Log::write("Scheduler", "update() called from inside update(); ignored");
-        return;
-    }
+    if (!DG_ASSERT(!updating_, "Scheduler", "update() called from inside update(); ignored")) return;
     if (needsCompaction_) compact();
     dt *= timeScale_;
     updating_ = true;

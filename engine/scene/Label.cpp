@@ -25,7 +25,7 @@ std::size_t codePoints(std::string_view text) {
 
 namespace {
 void setBox(TextStyle& style, Size dimensions, TextHAlign hAlign, TextVAlign vAlign) {
-    style.dimensions = dimensions;
+    style.dimensions = clampTextBox(dimensions);
     style.hAlign = hAlign;
     style.vAlign = vAlign;
 }
@@ -51,7 +51,7 @@ Label* Label::createWithBMFont(const std::string& fontFile, const std::string& t
     auto label = makeRef<Label>();
     if (!label->setBMFontFilePath(fontFile)) return nullptr;
     label->style_.hAlign = hAlign;
-    label->style_.maxWidth = maxLineWidth;
+    label->style_.maxWidth = clampTextExtent(maxLineWidth);
     label->text_ = text;
     label->relayout();
     return autoreleased(std::move(label));
@@ -132,12 +132,12 @@ void Label::setString(const std::string& text) {
 }
 
 void Label::setDimensions(float width, float height) {
-    style_.dimensions = {width, height};
+    style_.dimensions = clampTextBox({width, height});
     relayout();
 }
 
 void Label::setMaxLineWidth(float width) {
-    style_.maxWidth = width;
+    style_.maxWidth = clampTextExtent(width);
     relayout();
 }
 
@@ -155,7 +155,7 @@ void Label::setTextColor(Color4B color) {
 void Label::enableShadow(Color4B color, Size offset, int blurRadius) {
     style_.shadow = true;
     style_.shadowColor = color;
-    style_.shadowOffset = {offset.width, offset.height};
+    style_.shadowOffset = clampShadowOffset({offset.width, offset.height});
     style_.shadowBlur = blurRadius;
     pictureDirty_ = true;
 }

@@ -1,8 +1,5 @@
 #include "engine/scene/Menu.h"
 
-#include "engine/runtime/Director.h"
-#include "engine/runtime/InputDispatcher.h"
-
 namespace engine {
 
 Menu* Menu::create() {
@@ -20,19 +17,13 @@ bool Menu::init() {
     if (!Layer::init()) return false;
     setCascadeOpacityEnabled(true);
     setCascadeColorEnabled(true);
-    listener_ = TouchListener::create();
-    listener_->setSwallowTouches(true);
-    listener_->onTouchBegan = [this](Touch* t) { return onTouchBegan(t); };
-    listener_->onTouchMoved = [this](Touch* t) { onTouchMoved(t); };
-    listener_->onTouchEnded = [this](Touch* t) { onTouchEnded(t); };
-    listener_->onTouchCancelled = [this](Touch* t) { onTouchCancelled(t); };
+    listener_ = TouchListener::forWidget(this, &Menu::onTouchBegan, &Menu::onTouchMoved, &Menu::onTouchEnded,
+                                         &Menu::onTouchCancelled);
     return true;
 }
 
 void Menu::onEnter() {
-    // Registered here rather than in init, so a menu cleaned up and added again works again.
-    if (!listener_->isRegistered())
-        Director::instance().getInputDispatcher().addListenerWithSceneGraphPriority(listener_.get(), this);
+    listener_->registerOn(this);
     Layer::onEnter();
 }
 

@@ -6,6 +6,7 @@
 
 #include "engine/actions/Action.h"
 #include "engine/actions/ActionManager.h"
+#include "engine/core/Assert.h"
 #include "engine/core/Log.h"
 #include "engine/runtime/Director.h"
 #include "engine/runtime/InputDispatcher.h"
@@ -49,7 +50,8 @@ Node* Node::create() {
 Node::Node() = default;
 
 Node::~Node() {
-    for (auto& child : children_) child->parent_ = nullptr;
+    for (auto& child : children_)
+        if (child) child->parent_ = nullptr;
     actions().dropTarget(this);
     scheduler().unscheduleAll(this);
     input().removeListenersForNode(this);
@@ -174,23 +176,20 @@ void Node::insertChild(Node* child, int localZOrder, std::optional<int> tag,
         Log::write("Node", "addChild: null child ignored");
         return;
     }
-    if (child->parent_) {
-        Log::write("Node", "addChild: the child already has a parent; ignored");
-        return;
-    }
-    for (const Node* p = this; p; p = p->parent_) {
-        if (p == child) {
-            Log::write("Node", "addChild: a node cannot be its own descendant; ignored");
-            return;
-        }
-    }
+    if (!DG_ASSERT(!child->parent_, "Node", "addChild: the child already has a parent; ignored")) return;
+    for (const Node* p = this; p; p = p->parent_)
+        if (!DG_ASSERT(p != child, "Node", "addChild: a node cannot be its own descendant; ignored")) return;
     if (tag) child->tag_ = *tag;
     if (name) child->name_ = std::move(*name);
     child->localZ_ = localZOrder;
     child->arrival_ = nextArrival++;
     child->parent_ = this;
     child->worldDirty_ = true;
-    if (!drawOrder_.empty() && drawOrder_.back()->localZ_ > localZOrder) drawOrderDirty_ = true;
+    // A hole at the end hides the last z; sorting a list that is in order costs one pass.
+    if (!drawOrder_.empty() && (!drawOrder_.back() || drawOrder_.back()->localZ_ > localZOrder))
+        drawOrderDirty_ = true;
+    child->childIndex_ = children_.size();
+    child->drawIndex_ = drawOrder_.size();
     children_.emplace_back(child);
     drawOrder_.push_back(child);
     ++graphRevision;
@@ -208,13 +207,13 @@ void Node::insertChild(Node* child, int localZOrder, std::optional<int> tag,
 
 Node* Node::getChildByName(std::string_view name) const {
     for (const auto& child : children_)
-        if (child->name_ == name) return child.get();
+        if (child && child->name_ == name) return child.get();
     return nullptr;
 }
 
 Node* Node::getChildByTag(int tag) const {
     for (const auto& child : children_)
-        if (child->tag_ == tag) return child.get();
+        if (child && child->tag_ == tag) return child.get();
     return nullptr;
 }
 
@@ -232,11 +231,11 @@ void Node::removeChild(Node* child, bool cleanup) {
     if (cleanup) child->cleanup();
     // The exit hooks may already have moved the child elsewhere.
     if (child->parent_ != this) return;
-    auto it = std::find(children_.begin(), children_.end(), child);
-    drawOrder_.erase(std::find(drawOrder_.begin(), drawOrder_.end(), child));
+    drawOrder_[child->drawIndex_] = nullptr;
+    children_[child->childIndex_].reset();
+    ++holes_;
     child->parent_ = nullptr;
     child->worldDirty_ = true;
-    children_.erase(it);
     ++graphRevision;
     if (child->displayedOpacity_ != child->opacity_) child->updateDisplayedOpacity(255);
     if (child->displayedColor_ != child->color_) child->updateDisplayedColor(Color3B::white());
@@ -252,7 +251,7 @@ void Node::removeChildByName(std::string_view name, bool cleanup) {
 
 void Node::removeAllChildren(bool cleanup) {
     if (children_.empty()) return;
-    auto removed = snapshot(children_);
+    auto removed = snapshot(children());
     for (auto& child : removed) {
         if (child->parent_ != this) continue;
         if (child->running_) {
@@ -267,8 +266,10 @@ void Node::removeAllChildren(bool cleanup) {
         child->worldDirty_ = true;
     }
     // Children added by the exit hooks stay.
-    std::erase_if(children_, [this](const RefPtr<Node>& c) { return c->parent_ != this; });
-    std::erase_if(drawOrder_, [this](const Node* c) { return c->parent_ != this; });
+    std::erase_if(children_, [this](const RefPtr<Node>& c) { return !c || c->parent_ != this; });
+    std::erase_if(drawOrder_, [this](const Node* c) { return !c || c->parent_ != this; });
+    holes_ = 0;
+    reindex();
     ++graphRevision;
     for (auto& child : removed) {
         if (child->parent_) continue;
@@ -303,11 +304,27 @@ std::uint64_t Node::sceneGraphRevision() {
 }
 
 const std::vector<Node*>& Node::getChildrenInDrawOrder() {
-    if (drawOrderDirty_) sortDrawOrder();
+    if (drawOrderDirty_)
+        sortDrawOrder();
+    else if (holes_)
+        closeHoles();
     return drawOrder_;
 }
 
+void Node::closeHoles() const {
+    std::erase_if(children_, [](const RefPtr<Node>& c) { return !c; });
+    std::erase(drawOrder_, nullptr);
+    holes_ = 0;
+    reindex();
+}
+
+void Node::reindex() const {
+    for (std::size_t i = 0; i < children_.size(); ++i) children_[i]->childIndex_ = i;
+    for (std::size_t i = 0; i < drawOrder_.size(); ++i) drawOrder_[i]->drawIndex_ = i;
+}
+
 void Node::sortDrawOrder() {
+    if (holes_) closeHoles();
     drawOrderDirty_ = false;
     auto before = [](const Node* a, const Node* b) {
         return a->localZ_ < b->localZ_ || (a->localZ_ == b->localZ_ && a->arrival_ < b->arrival_);
@@ -323,9 +340,10 @@ void Node::sortDrawOrder() {
         moves += i - j;
         if (moves > budget) {
             std::sort(drawOrder_.begin(), drawOrder_.end(), before);
-            return;
+            break;
         }
     }
+    for (std::size_t i = 0; i < n; ++i) drawOrder_[i]->drawIndex_ = i;
 }
 
 // --- Look
@@ -355,26 +373,26 @@ void Node::setColor(const Color3B& color) {
 void Node::updateDisplayedOpacity(std::uint8_t parentOpacity) {
     displayedOpacity_ = scaleChannel(opacity_, parentOpacity);
     if (!cascadeOpacity_) return;
-    for (auto& child : children_) child->updateDisplayedOpacity(displayedOpacity_);
+    for (auto& child : children()) child->updateDisplayedOpacity(displayedOpacity_);
 }
 
 void Node::updateDisplayedColor(const Color3B& parentColor) {
     displayedColor_ = {scaleChannel(color_.r, parentColor.r), scaleChannel(color_.g, parentColor.g),
                        scaleChannel(color_.b, parentColor.b)};
     if (!cascadeColor_) return;
-    for (auto& child : children_) child->updateDisplayedColor(displayedColor_);
+    for (auto& child : children()) child->updateDisplayedColor(displayedColor_);
 }
 
 void Node::setCascadeOpacityEnabled(bool enabled) {
     if (enabled == cascadeOpacity_) return;
     cascadeOpacity_ = enabled;
-    for (auto& child : children_) child->updateDisplayedOpacity(enabled ? displayedOpacity_ : 255);
+    for (auto& child : children()) child->updateDisplayedOpacity(enabled ? displayedOpacity_ : 255);
 }
 
 void Node::setCascadeColorEnabled(bool enabled) {
     if (enabled == cascadeColor_) return;
     cascadeColor_ = enabled;
-    for (auto& child : children_) child->updateDisplayedColor(enabled ? displayedColor_ : Color3B::white());
+    for (auto& child : children()) child->updateDisplayedColor(enabled ? displayedColor_ : Color3B::white());
 }
 
 // --- Life cycle
@@ -384,27 +402,27 @@ void Node::onEnter() {
     running_ = true;
     resume();
     if (children_.empty()) return;
-    for (auto& child : snapshot(children_))
+    for (auto& child : snapshot(children()))
         if (child->parent_ == this && !child->running_) child->onEnter();
 }
 
 void Node::onEnterTransitionDidFinish() {
     transitionFinished_ = true;
     if (children_.empty()) return;
-    for (auto& child : snapshot(children_))
+    for (auto& child : snapshot(children()))
         if (child->parent_ == this) child->onEnterTransitionDidFinish();
 }
 
 void Node::onExitTransitionDidStart() {
     if (children_.empty()) return;
-    for (auto& child : snapshot(children_))
+    for (auto& child : snapshot(children()))
         if (child->parent_ == this) child->onExitTransitionDidStart();
 }
 
 void Node::onExit() {
     RefPtr<Node> hold(this);
     if (!children_.empty()) {
-        for (auto& child : snapshot(children_))
+        for (auto& child : snapshot(children()))
             if (child->parent_ == this && child->running_) child->onExit();
     }
     pause();
@@ -421,7 +439,7 @@ void Node::cleanup() {
     scheduler().unscheduleAll(this);
     input().removeListenersForNode(this);
     if (children_.empty()) return;
-    for (auto& child : snapshot(children_)) child->cleanup();
+    for (auto& child : snapshot(children())) child->cleanup();
 }
 
 void Node::pause() {
@@ -514,11 +532,17 @@ void Node::visit(Renderer& renderer, const AffineTransform& parentWorld, bool pa
         world_ = parentWorld * getNodeToParentTransform();
         worldDirty_ = false;
     }
-    if (drawOrderDirty_) sortDrawOrder();
+    if (drawOrderDirty_)
+        sortDrawOrder();
+    else if (holes_)
+        closeHoles();
+    // By index, skipping holes: a child's visit may remove siblings or add children.
     std::size_t i = 0, n = drawOrder_.size();
-    for (; i < n && drawOrder_[i]->localZ_ < 0; ++i) drawOrder_[i]->visit(renderer, world_, dirty);
+    for (; i < n && (!drawOrder_[i] || drawOrder_[i]->localZ_ < 0); ++i)
+        if (Node* child = drawOrder_[i]) child->visit(renderer, world_, dirty);
     draw(renderer, world_);
-    for (; i < n; ++i) drawOrder_[i]->visit(renderer, world_, dirty);
+    for (; i < n; ++i)
+        if (Node* child = drawOrder_[i]) child->visit(renderer, world_, dirty);
 }
 
 void Node::draw(Renderer&, const AffineTransform&) {}

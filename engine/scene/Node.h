@@ -110,8 +110,11 @@ public:
 
     Node* getParent() const { return parent_; }
     // Insertion order. Copy it before iterating if the loop may add or remove children.
-    const std::vector<RefPtr<Node>>& getChildren() const { return children_; }
-    std::size_t getChildrenCount() const { return children_.size(); }
+    const std::vector<RefPtr<Node>>& getChildren() const {
+        if (holes_) closeHoles();
+        return children_;
+    }
+    std::size_t getChildrenCount() const { return children_.size() - holes_; }
     // The first direct child with that name or tag, in insertion order.
     Node* getChildByName(std::string_view name) const;
     Node* getChildByTag(int tag) const;
@@ -229,7 +232,11 @@ private:
     friend class InputDispatcher;
 
     void insertChild(Node* child, int localZOrder, std::optional<int> tag, std::optional<std::string> name);
-    void detachChild(std::size_t index, bool cleanup);
+    // Removed children leave holes (null entries) in both lists, so that removing many is linear;
+    // the lists are closed up before anything reads them.
+    void closeHoles() const;
+    void reindex() const;
+    const std::vector<RefPtr<Node>>& children() const { return getChildren(); }
     void markTransformDirty() {
         transformDirty_ = true;
         worldDirty_ = true;
@@ -238,15 +245,11 @@ private:
     Color3B parentColorContribution() const;
     void sortDrawOrder();
 
-    // Hot data first: visit and transform refresh touch these.
-    mutable AffineTransform toParent_;
-    AffineTransform world_;
+    // Hot data first: the setters that actions call every frame touch the first of these, next to
+    // the reference count and the vtable; visit and transform refresh touch the rest.
     Vec2 position_;
     float scaleX_ = 1, scaleY_ = 1;
     float rotation_ = 0;
-    float skewX_ = 0, skewY_ = 0;
-    Vec2 anchor_;
-    Size contentSize_;
     mutable bool transformDirty_ = true;
     bool worldDirty_ = true;
     bool visible_ = true;
@@ -257,16 +260,24 @@ private:
     bool cascadeColor_ = false;
     std::uint8_t opacity_ = 255;
     std::uint8_t displayedOpacity_ = 255;
+    Node* parent_ = nullptr;
+    float skewX_ = 0, skewY_ = 0;
+    Vec2 anchor_;
+    Size contentSize_;
+    mutable AffineTransform toParent_;
+    AffineTransform world_;
     int localZ_ = 0;
     float globalZ_ = 0;
-    std::uint64_t arrival_ = 0;     // order of insertion among siblings, the tie-break of local z
-    std::uint32_t inputOrder_ = 0;  // drawing order in the whole tree, kept by the input dispatcher
+    std::uint64_t arrival_ = 0;   // order of insertion among siblings, the tie-break of local z
+    std::size_t childIndex_ = 0;  // its place in the parent's children_ and drawOrder_
+    std::size_t drawIndex_ = 0;
+    std::uint32_t inputOrder_ = 0;  // rank among listener nodes, front-most highest (input dispatcher)
     Color3B color_;
     Color3B displayedColor_;
 
-    Node* parent_ = nullptr;
-    std::vector<RefPtr<Node>> children_;
-    std::vector<Node*> drawOrder_;
+    mutable std::vector<RefPtr<Node>> children_;
+    mutable std::vector<Node*> drawOrder_;
+    mutable std::size_t holes_ = 0;  // in each of the two lists
     int tag_ = kInvalidTag;
     std::string name_;
     std::function<void()> onExitCallback_;

@@ -3,9 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/runtime/Director.h"
-#include "engine/runtime/InputDispatcher.h"
-
 namespace engine {
 
 Slider* Slider::create() {
@@ -17,18 +14,14 @@ bool Slider::init() {
     setAnchorPoint({0.5f, 0.5f});
     setCascadeOpacityEnabled(true);
     setCascadeColorEnabled(true);
-    listener_ = TouchListener::create();
-    listener_->setSwallowTouches(true);
-    listener_->onTouchBegan = [this](Touch* t) { return onTouchBegan(t); };
-    listener_->onTouchMoved = [this](Touch* t) { onTouchMoved(t); };
-    listener_->onTouchEnded = [this](Touch* t) { onTouchEnded(t); };
-    listener_->onTouchCancelled = [this](Touch* t) { onTouchEnded(t); };
+    // A cancelled drag ends where it is.
+    listener_ = TouchListener::forWidget(this, &Slider::onTouchBegan, &Slider::onTouchMoved,
+                                         &Slider::onTouchEnded, &Slider::onTouchEnded);
     return true;
 }
 
 void Slider::onEnter() {
-    if (!listener_->isRegistered())
-        Director::instance().getInputDispatcher().addListenerWithSceneGraphPriority(listener_.get(), this);
+    listener_->registerOn(this);
     Node::onEnter();
 }
 

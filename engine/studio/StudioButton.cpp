@@ -1,7 +1,5 @@
 #include "engine/studio/StudioButton.h"
 
-#include "engine/runtime/Director.h"
-#include "engine/runtime/InputDispatcher.h"
 #include "engine/runtime/TouchListener.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Sprite.h"
@@ -27,12 +25,8 @@ bool StudioButton::init() {
     background_ = Sprite::create();
     if (!background_) return false;
     addChild(background_.get(), -1);
-    listener_ = TouchListener::create();
-    listener_->setSwallowTouches(true);
-    listener_->onTouchBegan = [this](Touch* t) { return onTouchBegan(t); };
-    listener_->onTouchMoved = [this](Touch* t) { onTouchMoved(t); };
-    listener_->onTouchEnded = [this](Touch* t) { onTouchEnded(t); };
-    listener_->onTouchCancelled = [this](Touch* t) { onTouchCancelled(t); };
+    listener_ = TouchListener::forWidget(this, &StudioButton::onTouchBegan, &StudioButton::onTouchMoved,
+                                         &StudioButton::onTouchEnded, &StudioButton::onTouchCancelled);
     return true;
 }
 
@@ -96,9 +90,7 @@ void StudioButton::setContentSize(const Size& size) {
 }
 
 void StudioButton::onEnter() {
-    // Registered on entry rather than in init, so a button cleaned up and added again still works.
-    if (!listener_->isRegistered())
-        Director::instance().getInputDispatcher().addListenerWithSceneGraphPriority(listener_.get(), this);
+    listener_->registerOn(this);
     Node::onEnter();
 }
 

@@ -5,12 +5,12 @@
 #include <vector>
 
 #include "engine/core/RefPtr.h"
+#include "engine/scene/Node.h"
 #include "engine/studio/StudioData.h"
 
 namespace engine {
 
 class Label;
-class Node;
 class StudioButton;
 class StudioCallbackHandler;
 

@@ -27,7 +27,9 @@ Timeline* Timeline::create(std::shared_ptr<const TimelineData> data) {
 }
 
 Timeline::Timeline(std::shared_ptr<const TimelineData> data)
-    : data_(data ? std::move(data) : std::make_shared<const TimelineData>()), speed_(data_->speed) {}
+    : data_(data ? std::move(data) : std::make_shared<const TimelineData>()), speed_(data_->speed) {
+    stepping_ = Stepping::Endless;
+}
 
 Timeline* Timeline::clone() const {
     Timeline* copy = create(data_);

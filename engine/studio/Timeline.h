@@ -55,7 +55,7 @@ public:
     void startWithTarget(Node* target) override;
     void stop() override;
     void step(float dt) override;
-    bool isDone() const override { return false; }
+    bool isDone() const final { return false; }
 
     // Plays from `frame` (clamped to the timeline) to the last frame.
     void playFromFrame(int frame, bool loop);

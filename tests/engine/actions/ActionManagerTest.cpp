@@ -9,6 +9,7 @@
 #include "engine/actions/ActionManager.h"
 #include "engine/runtime/Director.h"
 #include "engine/scene/Node.h"
+#include "support/Misuse.h"
 
 using namespace engine;
 
@@ -29,6 +30,8 @@ public:
         ++stops;
         ActionInterval::stop();
     }
+
+    const std::string& name() const { return name_; }
 
     std::vector<float> progress;
     std::function<void()> onStep;
@@ -240,4 +243,100 @@ TEST_F(ActionManagerTest, FinishedInstantInsideAPausingStepIsNotRepeated) {
     step();
     EXPECT_EQ(fired, 1);
     EXPECT_EQ(node->getNumberOfRunningActions(), 0u);
+}
+
+// Runs and stops in a long mixed order, stepping between them, against a plain model of the
+// stepping order: targets by their first current action, each target's actions in run order.
+TEST_F(ActionManagerTest, SteppingOrderHoldsThroughManyRunsAndStops) {
+    constexpr int kTargets = 4;
+    std::vector<RefPtr<Node>> targets;
+    for (int i = 0; i < kTargets; ++i) {
+        targets.push_back(makeRef<Node>());
+        targets.back()->onEnter();
+    }
+    std::vector<int> modelOrder;                       // targets in stepping order
+    std::vector<std::vector<Probe*>> model(kTargets);  // each target's actions in run order
+    std::vector<RefPtr<Probe>> keep;
+    unsigned seed = 7;
+    auto next = [&seed](unsigned n) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 16) % n;
+    };
+    int named = 0;
+    for (int round = 0; round < 300; ++round) {
+        int t = int(next(kTargets));
+        auto& actions = model[std::size_t(t)];
+        if (actions.empty() || next(3) != 0) {
+            Probe* p = probe(1e6f, std::string(1, char('A' + named++ % 26)));
+            keep.emplace_back(p);
+            if (actions.empty()) modelOrder.push_back(t);
+            actions.push_back(p);
+            targets[std::size_t(t)]->runAction(p);
+        } else {
+            std::size_t which = next(unsigned(actions.size()));
+            targets[std::size_t(t)]->stopAction(actions[which]);
+            actions.erase(actions.begin() + std::ptrdiff_t(which));
+            if (actions.empty()) std::erase(modelOrder, t);
+        }
+        if (next(4) != 0) continue;
+        std::string expected;
+        for (int target : modelOrder)
+            for (Probe* p : model[std::size_t(target)]) expected += p->name();
+        journal.clear();
+        step();
+        ASSERT_EQ(journal, expected) << "round " << round;
+    }
+}
+
+// Calls the rules forbid fail loudly in debug and sanitizer builds and are refused in release
+// builds; a null action, which content can produce, is only ignored.
+TEST_F(ActionManagerTest, ProgrammerErrorsFailLoudlyAndNullActionsAreIgnored) {
+    auto runWithoutTarget = [this] { manager().addAction(probe(1, "t"), nullptr, false); };
+    EXPECT_MISUSE(runWithoutTarget(), "without target");
+    EXPECT_EQ(manager().getNumberOfRunningActions(), 0u);
+
+    auto stepInsideStep = [this] {
+        Probe* nested = probe(1, "n");
+        nested->onStep = [this] { step(); };
+        node->runAction(nested);
+        step();
+    };
+    EXPECT_MISUSE(stepInsideStep(), "ActionManager.*inside update");
+    if (!kAssertsAbort) EXPECT_EQ(journal, "n") << "the inner update did nothing";
+
+    Scheduler& scheduler = Director::instance().getScheduler();
+    auto schedulerInsideScheduler = [&] {
+        node->schedule([&](float) { scheduler.update(1); }, "nested");
+        scheduler.update(0.125f);
+    };
+    EXPECT_MISUSE(schedulerInsideScheduler(), "Scheduler.*inside update");
+
+    EXPECT_EQ(node->runAction(nullptr), nullptr);
+}
+
+// A target whose last reference went during its own step dies when the next target's turn comes;
+// what its destruction does to other targets' actions holds for the rest of the step.
+TEST_F(ActionManagerTest, ATargetDyingBetweenStepsMayStopTheNextTargetsActions) {
+    class Stopper : public Node {
+    public:
+        ~Stopper() override {
+            if (victim) victim->stopAllActions();
+        }
+        Node* victim = nullptr;
+    };
+    auto second = makeRef<Node>();
+    second->onEnter();
+    RefPtr<Stopper> first = makeRef<Stopper>();
+    first->onEnter();
+    first->victim = second.get();
+    Probe* dropper = probe(1, "d");
+    dropper->onStep = [&first] { first.reset(); };
+    first->runAction(dropper);
+    Probe* victim = probe(1, "v");
+    RefPtr<Probe> keep(victim);
+    second->runAction(victim);
+    step();
+    EXPECT_EQ(journal, "d");
+    EXPECT_EQ(victim->stops, 1);
+    EXPECT_EQ(manager().getNumberOfRunningActions(), 0u);
 }

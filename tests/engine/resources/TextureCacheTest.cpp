@@ -138,3 +138,38 @@ TEST_F(TextureCacheTest, AsyncLoadsCompleteOnlyAtAMainQueueDrain) {
     MainQueue::shared().drain();
     EXPECT_EQ(again, results[0]);
 }
+
+TEST_F(TextureCacheTest, AFileThatFailsIsDecodedAndReportedOnceUntilItChangesOrAPurge) {
+    int decodeFailures = 0;
+    Log::setSink([&](std::string_view, std::string_view text) {
+        if (text.find("cannot decode") != std::string_view::npos) ++decodeFailures;
+    });
+    std::vector<std::uint8_t> header = readBytes(writePng("good.png", 64, 64, {9, 9, 9, 255}));
+    header.resize(70);  // a header that promises a picture, and then nothing
+    const std::string path = (dir_ / "broken.png").string();
+    auto write = [&](const std::vector<std::uint8_t>& bytes) {
+        std::ofstream(path, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    };
+    write(header);
+    TextureCache& cache = TextureCache::shared();
+    for (int use = 0; use < 5; ++use) EXPECT_EQ(cache.addImage(path), nullptr);
+    EXPECT_EQ(decodeFailures, 1);
+    Texture* async = reinterpret_cast<Texture*>(&cache);
+    cache.addImageAsync(path, [&](Texture* t) { async = t; });
+    MainQueue::shared().drain();
+    EXPECT_EQ(async, nullptr);
+    EXPECT_EQ(decodeFailures, 1) << "nor by the worker";
+
+    write(readBytes(dir_ / "good.png"));
+    EXPECT_NE(cache.addImage(path), nullptr) << "a changed file is tried again";
+
+    cache.removeAllTextures();
+    write(header);
+    EXPECT_EQ(cache.addImage(path), nullptr);
+    EXPECT_EQ(cache.addImage(path), nullptr);
+    EXPECT_EQ(decodeFailures, 2);
+    cache.removeUnusedTextures();
+    EXPECT_EQ(cache.addImage(path), nullptr);
+    EXPECT_EQ(decodeFailures, 3) << "a purge forgets the failure";
+}

@@ -288,3 +288,68 @@ TEST_F(InputDispatcherTest, MouseAndCustomEvents) {
     input().dispatchCustomEvent("game_on_show");
     EXPECT_EQ(got, (std::vector<std::string>{"show", "show:42", "recreated"}));
 }
+
+// Random trees reordered between touches, against the order a full walk of every tree gives:
+// higher global z first, then the running scene before other trees, then reverse drawing order.
+TEST_F(InputDispatcherTest, FrontMostOrderFollowsEveryReorderOfLargeTrees) {
+    unsigned seed = 11;
+    auto next = [&seed](unsigned n) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 16) % n;
+    };
+    auto other = makeRef<Node>();
+    other->onEnter();
+    std::vector<Node*> nodes{root.get(), other.get()};
+    for (int i = 0; i < 120; ++i)
+        nodes.push_back(child(nodes[next(unsigned(nodes.size()))], int(next(5)) - 2));
+    std::vector<std::pair<Node*, std::string>> listened;
+    for (std::size_t i = 0; i < nodes.size(); i += 3) {
+        std::string name = std::to_string(i) + " ";
+        listened.emplace_back(nodes[i], name);
+        input().addListenerWithSceneGraphPriority(recorder(name, false, false), nodes[i]);
+    }
+    auto expected = [&] {
+        std::vector<Node*> walk;
+        auto visit = [&walk](auto& self, Node* node) -> void {
+            const auto& children = node->getChildrenInDrawOrder();
+            std::size_t i = 0;
+            for (; i < children.size() && children[i]->getLocalZOrder() < 0; ++i) self(self, children[i]);
+            walk.push_back(node);
+            for (; i < children.size(); ++i) self(self, children[i]);
+        };
+        Node* first = root->uniqueId() < other->uniqueId() ? root.get() : other.get();
+        visit(visit, first);
+        visit(visit, first == root.get() ? other.get() : root.get());
+        std::stable_sort(walk.begin(), walk.end(),
+                         [](Node* a, Node* b) { return a->getGlobalZOrder() < b->getGlobalZOrder(); });
+        std::string order;
+        for (auto it = walk.rbegin(); it != walk.rend(); ++it)
+            for (auto& [node, name] : listened)
+                if (node == *it) order += name + "b ";
+        return order;
+    };
+    for (int round = 0; round < 40; ++round) {
+        for (int change = int(next(4)); change > 0; --change) {
+            Node* node = nodes[2 + next(unsigned(nodes.size() - 2))];
+            switch (next(3)) {
+                case 0:
+                    node->setLocalZOrder(int(next(5)) - 2);
+                    break;
+                case 1:
+                    node->setGlobalZOrder(float(next(3)) - 1);
+                    break;
+                default: {
+                    // Moved to the end among its siblings: a new arrival.
+                    RefPtr<Node> keep(node);
+                    Node* parent = node->getParent();
+                    node->removeFromParent(false);
+                    parent->addChild(node, node->getLocalZOrder());
+                }
+            }
+        }
+        journal.clear();
+        input().touchesBegan({{round, {}}});
+        input().touchesEnded({{round, {}}});
+        ASSERT_EQ(journal, expected()) << "round " << round;
+    }
+}

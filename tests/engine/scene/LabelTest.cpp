@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "engine/core/Log.h"
 #include "engine/core/ReleasePool.h"
 #include "engine/render/NullBackend.h"
@@ -99,4 +101,42 @@ TEST_F(LabelTest, TrueTypeLabelDrawsOneTexturedQuad) {
     label->visit(renderer, AffineTransform::identity(), true);
     renderer.endFrame();
     EXPECT_EQ(renderer.lastFrameStats().quads, 1u);
+}
+
+// Shadow offsets and widths past what the text renderer holds are clamped where the label takes
+// them, so no pixel count is made from a value that does not fit; the label still draws.
+TEST_F(LabelTest, ExtremeShadowOffsetsAndWidthsAreClampedAndStillDraw) {
+    const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
+    struct Case {
+        const char* what;
+        Size offset;
+        float width;
+        Vec2 offsetSeen;
+        float widthSeen;
+    };
+    const Case cases[] = {
+        {"offset 2^31", {2147483648.f, -2147483648.f}, 0, {kMaxShadowOffset, -kMaxShadowOffset}, 0},
+        {"infinite offset", {inf, -inf}, 0, {kMaxShadowOffset, -kMaxShadowOffset}, 0},
+        {"offset not a number", {nan, 3}, 0, {0, 3}, 0},
+        {"infinite width", {2, -2}, inf, {2, -2}, kMaxTextExtent},
+        {"width not a number", {2, -2}, nan, {2, -2}, 0},
+        {"negative infinite width", {2, -2}, -inf, {2, -2}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Label* label = Label::createWithTTF("Hi there", "fonts/DejaVuSans.ttf", 20);
+        ASSERT_NE(label, nullptr);
+        label->enableShadow({0, 0, 0, 255}, c.offset, 2);
+        label->setWidth(c.width);
+        EXPECT_EQ(label->getTextStyle().shadowOffset, c.offsetSeen);
+        EXPECT_EQ(label->getDimensions().width, c.widthSeen);
+        Renderer renderer(std::make_unique<NullBackend>());
+        renderer.beginFrame({100, 100}, {0, 0, 100, 100}, {100, 100});
+        label->visit(renderer, AffineTransform::identity(), true);
+        renderer.endFrame();
+        EXPECT_EQ(renderer.lastFrameStats().quads, 1u);
+    }
+    Label* bitmap = Label::createWithBMFont("fonts/demo_font.fnt", "x", TextHAlign::Left, inf);
+    ASSERT_NE(bitmap, nullptr);
+    EXPECT_EQ(bitmap->getMaxLineWidth(), kMaxTextExtent);
 }

@@ -11,6 +11,7 @@
 #include "engine/runtime/Director.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Scene.h"
+#include "support/Misuse.h"
 
 using namespace engine;
 
@@ -198,6 +199,82 @@ TEST_F(NodeTest, DrawOrderAfterSmallAndLargeReorderingsMatchesAStableSort) {
     EXPECT_EQ(parent->getChildrenInDrawOrder(), expected());
 }
 
+// Many removals between reads, children moved back to the same parent, reordering and
+// removeAllChildren, against a plain list: insertion order and stable z ties hold throughout.
+TEST_F(NodeTest, ManyRemovalsKeepInsertionOrderAndStableDrawOrder) {
+    auto parent = makeRef<Node>();
+    parent->onEnter();
+    std::vector<RefPtr<Node>> pool;
+    for (int i = 0; i < 60; ++i) pool.push_back(makeRef<Node>());
+    std::vector<Node*> model;
+    unsigned seed = 3;
+    auto next = [&seed](unsigned n) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 16) % n;
+    };
+    auto check = [&](int round) {
+        std::vector<Node*> children;
+        for (auto& c : parent->getChildren()) children.push_back(c.get());
+        ASSERT_EQ(children, model) << "round " << round;
+        ASSERT_EQ(parent->getChildrenCount(), model.size());
+        std::vector<Node*> drawn = model;
+        std::stable_sort(drawn.begin(), drawn.end(),
+                         [](Node* a, Node* b) { return a->getLocalZOrder() < b->getLocalZOrder(); });
+        ASSERT_EQ(parent->getChildrenInDrawOrder(), drawn) << "round " << round;
+    };
+    for (int round = 0; round < 400; ++round) {
+        Node* node = pool[next(unsigned(pool.size()))].get();
+        bool inside = node->getParent() == parent.get();
+        switch (next(5)) {
+            case 0:
+            case 1:
+                if (inside) break;
+                parent->addChild(node, int(next(3)));
+                model.push_back(node);
+                break;
+            case 2:
+                if (!inside) break;
+                parent->removeChild(node);
+                std::erase(model, node);
+                break;
+            case 3:
+                node->setLocalZOrder(int(next(3)));
+                break;
+            default:
+                if (next(20) == 0) {
+                    parent->removeAllChildren();
+                    model.clear();
+                }
+        }
+        if (next(3) == 0) check(round);
+    }
+    check(400);
+}
+
+// A child may remove its siblings while the tree is drawn: the removed ones are not drawn.
+TEST_F(NodeTest, ChildrenRemovedWhileDrawingAreSkipped) {
+    class Remover : public Node {
+    public:
+        void draw(Renderer&, const AffineTransform&) override {
+            for (Node* doomed : victims) doomed->removeFromParent();
+            victims.clear();
+        }
+        std::vector<Node*> victims;
+    };
+    Journal journal;
+    auto parent = makeRef<Node>();
+    auto remover = makeRef<Remover>();
+    auto behind = Probe::make("behind", &journal), after = Probe::make("after", &journal);
+    parent->addChild(remover.get());
+    parent->addChild(behind.get(), -1);
+    parent->addChild(after.get());
+    remover->victims = {after.get(), behind.get()};
+    Renderer renderer;
+    parent->visit(renderer, AffineTransform::identity(), false);
+    EXPECT_EQ(journal, (Journal{"behind:draw"}));
+    EXPECT_EQ(parent->getChildrenCount(), 1u);
+}
+
 TEST_F(NodeTest, LookupsAndRemovalsByNameAndTag) {
     auto parent = makeRef<Node>();
     auto a = makeRef<Node>(), b = makeRef<Node>(), c = makeRef<Node>();
@@ -215,9 +292,9 @@ TEST_F(NodeTest, LookupsAndRemovalsByNameAndTag) {
     EXPECT_EQ(parent->getChildrenCount(), 1u);
 
     auto other = makeRef<Node>();
-    other->addChild(c.get());  // refused: c still has a parent
+    EXPECT_MISUSE(other->addChild(c.get()), "already has a parent");  // refused: c still has a parent
     EXPECT_EQ(c->getParent(), parent.get());
-    c->addChild(parent.get());  // refused: would make a cycle
+    EXPECT_MISUSE(c->addChild(parent.get()), "own descendant");  // refused: would make a cycle
     EXPECT_EQ(parent->getParent(), nullptr);
     parent->removeAllChildren();
     EXPECT_EQ(parent->getChildrenCount(), 0u);
