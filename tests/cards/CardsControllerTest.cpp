@@ -376,4 +376,20 @@ TEST_F(CardsControllerTest, AnUpgradeSetsTheCardsAchievementToItsLevel) {
     EXPECT_EQ(data().achievementValue("dm"), 0);
 }
 
+TEST_F(CardsControllerTest, TheSamplePackStartsWithItsEarlyTowersInTheDeck) {
+    usePack();
+    cards().reload();
+    std::vector<std::string> deck;
+    for (const auto& [name, card] : cards().getDeck(31)) {
+        deck.push_back(name);
+        EXPECT_EQ(card->getCollected(), (std::map<int, int>{{1, 1}})) << name;
+        ASSERT_NE(card->getCardLevel(1), nullptr) << name;
+        EXPECT_FALSE(card->getCardLevel(1)->get("use_count").empty()) << name;
+    }
+    EXPECT_EQ(deck, (std::vector<std::string>{"tower_gunman", "tower_magic"}));
+    EXPECT_EQ(cards().getSlotsStars(), (std::map<int, int>{{5, 0}, {6, 2}, {7, 4}, {8, 6}, {9, 8}, {10, 9}}));
+    data().level_setCountPassed(3, 1);
+    EXPECT_GT(cards().getCardUpgradeTime(1), 0);
+}
+
 }  // namespace
