@@ -4,6 +4,7 @@
 
 #include "app/services/Config.h"
 #include "app/services/UserData.h"
+#include "cards/CardsController.h"
 #include "host/AdMob.h"
 
 namespace {
@@ -13,6 +14,12 @@ std::string keyOf(int kind) {
 }
 
 }  // namespace
+
+void ScoreCounter::onCreate() {
+    // The deck grows with the stars of normal levels.
+    CardsController::setStarsSource([] { return ScoreCounter::shared().getMoney(kStars); });
+    restart();
+}
 
 void ScoreCounter::restart() {
     counters_.clear();

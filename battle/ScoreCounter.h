@@ -42,7 +42,7 @@ public:
     void restart();
 
 protected:
-    void onCreate() override { restart(); }
+    void onCreate() override;
 
 private:
     void change(int kind, int delta, bool save);

@@ -1,5 +1,7 @@
 #include "cards/Card.h"
 
+#include <numeric>
+
 #include "app/core/conversions.h"
 
 Card::Type Card::strToType(std::string_view text) {
@@ -29,6 +31,26 @@ Card::Target Card::strToTarget(std::string_view text) {
     return road;
 }
 
+std::string Card::targetToStr(int target) {
+    switch (target) {
+        case no:
+            return "no";
+        case tower_place:
+            return "tower_place";
+        default:
+            return "road";
+    }
+}
+
+int Card::getCollectedCount() const {
+    return std::accumulate(collected.begin(), collected.end(), 0,
+                           [](int sum, const auto& level) { return sum + level.second; });
+}
+
+int Card::getMaxCollectedLevel() const {
+    return collected.empty() ? 0 : collected.rbegin()->first;
+}
+
 int Card::getIntParameter(std::string_view key) const {
     const std::string* value = parameters.find(key);
     return value ? strTo<int>(*value) : 0;
@@ -37,4 +59,9 @@ int Card::getIntParameter(std::string_view key) const {
 float Card::getFloatParameter(std::string_view key) const {
     const std::string* value = parameters.find(key);
     return value ? strTo<float>(*value) : 0.f;
+}
+
+const ParamCollection* Card::getCardLevel(int level) const {
+    if (level < 1 || level > int(cardLevels.size())) return nullptr;
+    return &cardLevels[std::size_t(level - 1)];
 }
