@@ -302,7 +302,9 @@ TEST_F(ActionManagerTest, ProgrammerErrorsFailLoudlyAndNullActionsAreIgnored) {
         step();
     };
     EXPECT_MISUSE(stepInsideStep(), "ActionManager.*inside update");
-    if (!kAssertsAbort) EXPECT_EQ(journal, "n") << "the inner update did nothing";
+    if (!kAssertsAbort) {
+        EXPECT_EQ(journal, "n") << "the inner update did nothing";
+    }
 
     Scheduler& scheduler = Director::instance().getScheduler();
     auto schedulerInsideScheduler = [&] {
