@@ -334,7 +334,7 @@ void ContentLinter::checkStudioFile(const std::string& path, const std::string& 
     engine::Log::Sink previous = engine::Log::setSink([&](std::string_view tag, std::string_view line) {
         if (tag == "Studio") complaints.emplace_back(line);
     });
-    if (engine::RefPtr<engine::StudioFile> file = engine::StudioFile::parse(text, path)) file->createNode();
+    if (IntrusivePtr<engine::StudioFile> file = engine::StudioFile::parse(text, path)) file->createNode();
     engine::Log::setSink(std::move(previous));
     std::string prefix = path + ": ";
     Mentions mentions(root);

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "engine/core/RefPtr.h"
+#include "app/core/IntrusivePtr.h"
 #include "engine/studio/StudioNodeReader.h"
 
 // The editor-file reader of one game class, so that an editor scene file naming it with
@@ -19,7 +19,7 @@ public:
 
     // Null when init() fails; the file's element is then skipped.
     engine::Node* createNode() override {
-        auto node = engine::makeRef<T>();
+        auto node = make_intrusive<T>();
         return node->init() ? engine::autoreleased(std::move(node)) : nullptr;
     }
 
