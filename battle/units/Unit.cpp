@@ -11,6 +11,7 @@
 #include "app/services/AudioEngine.h"
 #include "battle/GameBoard.h"
 #include "battle/IGameLayer.h"
+#include "battle/units/Bullet.h"
 #include "engine/actions/Animate.h"
 #include "engine/actions/Animation.h"
 #include "engine/actions/RepeatForever.h"
@@ -715,11 +716,7 @@ bool Unit::runEventNamed(const char* format, ...) {
 }
 
 void Unit::on_shoot(unsigned index) {
-    // Projectiles come with the bullet kinds; until then every shot hits at once.
-    shootInstantly(index);
-}
-
-void Unit::shootInstantly(unsigned index) {
+    // A critical shot lands at once, projectiles or not.
     if (engine::Random::unit() < criticalProbability_) {
         runEvent("on_shoot_critical");
         runEventNamed("on_shoot_critical_byangle%d", lastAngle_);
@@ -730,6 +727,22 @@ void Unit::shootInstantly(unsigned index) {
     runEventNamed("on_shoot%u", index);
     runEventNamed("on_shoot%u_byangle%d", index, lastAngle_);
     runEventNamed("on_shoot_byangle%d", lastAngle_);
+    if (bulletFile_.empty())
+        shootInstantly();
+    else
+        shootBullets(index);
+}
+
+void Unit::shootBullets(unsigned index) {
+    // The board may take a target off while the bullets join it: walk a copy.
+    Targets targets = targets_;
+    for (const IntrusivePtr<Unit>& target : targets) {
+        IntrusivePtr<Bullet> bullet = Bullet::fire(this, target.get(), index);
+        if (bullet && gameBoard_) gameBoard_->addUnit(bullet.get());
+    }
+}
+
+void Unit::shootInstantly() {
     if (damageBySector_) {
         if (gameBoard_) gameBoard_->applyDamageBySector(this, damageColor_, false);
         return;

@@ -217,8 +217,10 @@ public:
 protected:
     // Runs the event whose name the parts make, without allocating for it.
     bool runEventNamed(const char* format, ...) __attribute__((format(printf, 2, 3)));
-    // The shot of a unit without projectile.
-    void shootInstantly(unsigned index);
+    // The hits of a normal shot of a unit without projectile.
+    void shootInstantly();
+    // One projectile from the bullet file for every current target.
+    void shootBullets(unsigned index);
     void applyCardLevels();
     void updateHealthIndicator();
     void stopMoveSound();
