@@ -332,6 +332,8 @@ void GameBoard::refreshTargetsForTowers() {
         Unit* unit = units_[i].get();
         std::size_t max = std::size_t(std::max(unit->getMaxTargets(), 0));
         if ((acceptedTypeBits(unit) & typesPresent) == 0) max = 0;
+        // Without allowed angles the direction test fails every target (projectiles have none).
+        if (unit->getMover().getAllowAngles().empty()) max = 0;
         Units& targets = scratchTargets_;
         targets = unit->getTargets();
         targets.erase(std::remove_if(targets.begin(), targets.end(),
