@@ -86,7 +86,8 @@ TEST_F(BulletTest, ASteeringBulletFollowsItsTargetAndAPlainOneMissesAWalkerThatL
         Unit* tower = place("shooter", {0, 0});
         Unit* creep = place("prey", {200, 0});
         tower->getMover().setAllowAngles({});  // only the test's own shot
-        Bullet* bullet = fire(tower, creep);
+        // Held past its landing, when the board lets it go.
+        IntrusivePtr<Bullet> bullet(fire(tower, creep));
         ASSERT_TRUE(bullet);
         frames(10);
         creep->setPosition({200, 120});
@@ -139,15 +140,16 @@ TEST_F(BulletTest, AParabolicFlightOfZeroOrLessStillLands) {
         Unit* tower = place("shooter", {0, 0});
         tower->getMover().setAllowAngles({});
         std::vector<Unit*> creeps;
-        std::vector<Bullet*> bullets;
+        std::vector<IntrusivePtr<Bullet>> bullets;
         for (int i = 0; i < 8; ++i) {
             creeps.push_back(place("prey", {100, float(40 * i)}));
-            bullets.push_back(fire(tower, creeps.back()));
+            bullets.emplace_back(fire(tower, creeps.back()));
             ASSERT_TRUE(bullets.back());
             EXPECT_GE(bullets.back()->getParabolicDuration(), Bullet::kMinParabolicDuration);
         }
         frame(c.frame);
-        for (Bullet* bullet : bullets) EXPECT_TRUE(bullet->isState(MachineUnit::state_death)) << c.duration;
+        for (const IntrusivePtr<Bullet>& bullet : bullets)
+            EXPECT_TRUE(bullet->isState(MachineUnit::state_death)) << c.duration;
     }
 }
 
