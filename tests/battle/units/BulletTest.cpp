@@ -62,6 +62,16 @@ TEST_F(BulletTest, ATowerWithABulletFileFiresProjectilesThatHitWhenTheyLand) {
     (void)tower;
 }
 
+TEST_F(BulletTest, ACriticalShotLandsAtOnceWithoutAProjectile) {
+    writeShooter(bulletXml("velocity=\"300\" radius=\"5\""),
+                 "critical_probability=\"2\" critical_multiplier=\"3\"");
+    place("shooter", {0, 0});
+    Unit* creep = place("prey", {300, 0});
+    frames(2);
+    EXPECT_EQ(bulletsOnBoard(), 0);
+    EXPECT_LE(creep->getCurrentHealth(), 100 - 27);
+}
+
 TEST_F(BulletTest, ABurstWithOneEntryUsesItForEveryShot) {
     writeShooter(bulletXml("velocity=\"300\" radius=\"5\""));
     Unit* tower = place("shooter", {100, 100});
