@@ -265,19 +265,25 @@ void GameBoard::preDeath(Unit* unit) {
         break;
     }
     unit->capture_targets({});
-    unit->stop();
-    unit->die();
+    // A unit that entered its death by itself (a bullet that landed) keeps its death as it runs:
+    // stopping it again would lead it out before the board holds it among the dying.
+    if (!unit->isState(MachineUnit::state_death)) {
+        unit->stop();
+        unit->die();
+    }
     dyingUnits_.emplace_back(unit);
 }
 
 void GameBoard::death(Unit* unit) {
     IntrusivePtr<Unit> hold(unit);
     if (isDying(unit)) {
-        score_ += getScoreForUnit(unit);
+        // Projectiles and ability objects end their own lives: no kill, no score.
+        bool killed = unit->getType() != UnitType::skill;
+        if (killed) score_ += getScoreForUnit(unit);
         if (gameLayer_) gameLayer_->removeUnitNode(unit);
         unit->removeFromParent();
         removeFrom(dyingUnits_, unit);
-        if (isLocalBoard()) UserData::shared().achievementCounter("ke", 1);
+        if (killed && isLocalBoard()) UserData::shared().achievementCounter("ke", 1);
     }
     if (unit->getType() == UnitType::tower) {
         removeFrom(units_, unit);
@@ -326,6 +332,8 @@ void GameBoard::refreshTargetsForTowers() {
         Unit* unit = units_[i].get();
         std::size_t max = std::size_t(std::max(unit->getMaxTargets(), 0));
         if ((acceptedTypeBits(unit) & typesPresent) == 0) max = 0;
+        // Without allowed angles the direction test fails every target (projectiles have none).
+        if (unit->getMover().getAllowAngles().empty()) max = 0;
         Units& targets = scratchTargets_;
         targets = unit->getTargets();
         targets.erase(std::remove_if(targets.begin(), targets.end(),

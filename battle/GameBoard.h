@@ -183,7 +183,8 @@ public:
     void addTimedUnit(Unit* unit, float seconds) { timedUnits_.emplace_back(unit, seconds); }
 
     // --- Hooks
-    virtual bool updateUnitSkills(Unit* unit, float dt) { return false; }
+    // The unit's skills before its own update; true when one of them holds the unit this frame.
+    virtual bool updateUnitSkills(Unit* unit, float dt);
     virtual void onDamage(Unit* attacker, Unit* target, float damage) {}
     virtual void onKill(Unit* killer, Unit* victim);
     virtual unsigned getScoreForUnit(Unit* unit);

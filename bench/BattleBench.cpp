@@ -3,13 +3,18 @@
 //   targets and shooting, against flat arrays that move the same creeps along the same polylines
 //   and test every tower against every creep by brute force. The board's own count of distance
 //   tests per frame is reported beside the floor's;
+// - the same board with 200 projectiles in flight beside them, a third each on straight, steering
+//   and parabolic flights, topped up as they land, against the same flat arrays flying as many
+//   projectiles and testing each landing against its target;
 // - loading each sample level (map, units, waves, grid) against parsing its files with pugixml.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <set>
 #include <string>
 #include <vector>
@@ -20,6 +25,7 @@
 #include "battle/BattleTypes.h"
 #include "battle/GameBoard.h"
 #include "battle/HeadlessGameLayer.h"
+#include "battle/units/Bullet.h"
 #include "engine/core/Random.h"
 #include "engine/core/ReleasePool.h"
 #include "engine/platform/HeadlessView.h"
@@ -31,6 +37,9 @@ namespace {
 
 constexpr int kCreeps = 1000;
 constexpr int kTowers = 100;
+constexpr int kProjectiles = 200;
+constexpr float kProjectileVelocity = 300;
+constexpr float kParabolicDuration = 1;
 constexpr float kStep = 1.f / 60;
 constexpr float kWidth = 1366, kHeight = 768;
 
@@ -159,6 +168,181 @@ void BM_Battle_FloorFlatArrays(benchmark::State& state) {
     state.counters["distance_tests_per_frame"] = double(tests) / double(state.iterations());
 }
 BENCHMARK(BM_Battle_FloorFlatArrays)->Unit(benchmark::kMicrosecond);
+
+// The three flights, written once into a scratch folder and named by their full paths.
+const char* const kFlights[] = {"line", "steering", "parabolic"};
+
+std::string flightFile(int flight) {
+    return (std::filesystem::temp_directory_path() / "deckguard-bench-bullets" / kFlights[flight]).string() +
+           ".xml";
+}
+
+void writeFlights() {
+    static bool written = false;
+    if (written) return;
+    written = true;
+    std::filesystem::create_directories(std::filesystem::temp_directory_path() / "deckguard-bench-bullets");
+    const std::string attributes[] = {
+        "trajectory=\"line\" velocity=\"300\" radius=\"5\"",
+        "trajectory=\"line\" steering=\"yes\" velocity=\"300\" radius=\"5\"",
+        "trajectory=\"parabolic\" parabolic_duration=\"1\" parabolicheight=\"80\" radius=\"20\"",
+    };
+    for (int flight = 0; flight < 3; ++flight) {
+        std::ofstream(flightFile(flight))
+            << "<node type=\"bullet\" " << attributes[flight]
+            << "><machine_unit start_state=\"readyfire\"><params><state_readyfire havetarget=\"no\"/>"
+               "<state_death duration=\"0\"/></params><transitions><readyfire die=\"death\"/>"
+               "<death stop=\"sleep\"/></transitions></machine_unit></node>";
+    }
+}
+
+// Keeps kProjectiles in flight: each frame, shooters on tower places fire at creeps in turn until
+// the landed ones are replaced.
+class Volleys {
+public:
+    explicit Volleys(GameBoard& board) : board_(board) {
+        writeFlights();
+        for (int flight = 0; flight < 3; ++flight) {
+            IntrusivePtr<Unit> shooter = board.buildTower("tower_gunman", nullptr);
+            shooter->setProperty("bullet", flightFile(flight));
+            shooters_.push_back(shooter);
+        }
+    }
+    void topUp() {
+        flying_.erase(std::remove_if(
+                          flying_.begin(), flying_.end(),
+                          [](const IntrusivePtr<Bullet>& b) { return b->isState(MachineUnit::state_death); }),
+                      flying_.end());
+        const GameBoard::Units& units = board_.getUnits();
+        while (int(flying_.size()) < kProjectiles) {
+            Unit* shooter = shooters_[next_ % 3].get();
+            shooter->setPosition(towerPosition(int(next_ % kTowers)));
+            Unit* target = units[(next_ * 7919) % std::min<std::size_t>(units.size(), kCreeps)].get();
+            ++next_;
+            IntrusivePtr<Bullet> bullet = Bullet::fire(shooter, target, 0);
+            if (!bullet) return;
+            board_.addUnit(bullet.get());
+            flying_.push_back(bullet);
+        }
+    }
+
+private:
+    GameBoard& board_;
+    std::vector<IntrusivePtr<Unit>> shooters_;
+    std::vector<IntrusivePtr<Bullet>> flying_;
+    std::size_t next_ = 0;
+};
+
+void BM_Battle_BoardFrameMixed(benchmark::State& state) {
+    Battle battle;
+    GameBoard& board = *battle.layer->getBoard();
+    Volleys volleys(board);
+    for (int i = 0; i < 30; ++i) {
+        volleys.topUp();
+        board.update(kStep);
+    }
+    std::uint64_t tests = GameBoard::distanceTestCount();
+    for (auto _ : state) {
+        volleys.topUp();
+        board.update(kStep);
+        // Landed bullets leave through the release pool, as they do between the game's frames.
+        engine::ReleasePool::current().drain();
+    }
+    if (board.isFinished()) state.SkipWithError("the game ended during the run");
+    state.counters["distance_tests_per_frame"] =
+        double(GameBoard::distanceTestCount() - tests) / double(state.iterations());
+    state.counters["units"] = double(board.getUnits().size());
+}
+BENCHMARK(BM_Battle_BoardFrameMixed)->Unit(benchmark::kMicrosecond);
+
+// The flat floor above, with as many projectiles flying the same three flights at the same
+// speeds, each landing tested against its target and replaced at once.
+void BM_Battle_FloorFlatArraysMixed(benchmark::State& state) {
+    struct Walker {
+        std::vector<engine::Vec2> points;
+        std::size_t next = 1;
+        engine::Vec2 at;
+    };
+    struct Projectile {
+        int flight = 0;
+        std::size_t target = 0;
+        engine::Vec2 start, at, aim;
+        float elapsed = 0;
+    };
+    std::vector<Walker> walkers(kCreeps);
+    for (int i = 0; i < kCreeps; ++i) {
+        walkers[std::size_t(i)].points = polyline(i);
+        walkers[std::size_t(i)].at = walkers[std::size_t(i)].points.front();
+    }
+    std::vector<engine::Vec2> towers;
+    for (int i = 0; i < kTowers; ++i) towers.push_back(towerPosition(i));
+    const float velocity = 55, reach = 140 + 20 + 12, k = 1.5f;
+    std::vector<int> targets(kTowers, -1);
+    std::vector<Projectile> projectiles(kProjectiles);
+    std::size_t next = 0;
+    auto launch = [&](Projectile& p) {
+        p.flight = int(next % 3);
+        p.start = p.at = towers[next % kTowers];
+        p.target = (next * 7919) % kCreeps;
+        p.aim = walkers[p.target].at;
+        p.elapsed = 0;
+        ++next;
+    };
+    for (Projectile& p : projectiles) launch(p);
+    std::uint64_t tests = 0, hits = 0;
+    for (auto _ : state) {
+        for (Walker& walker : walkers) {
+            float step = velocity * kStep;
+            while (step > 0 && walker.next < walker.points.size()) {
+                engine::Vec2 delta = walker.points[walker.next] - walker.at;
+                float length = delta.length();
+                if (length <= step) {
+                    walker.at = walker.points[walker.next++];
+                    step -= length;
+                } else {
+                    walker.at = walker.at + delta * (step / length);
+                    step = 0;
+                }
+            }
+        }
+        for (int t = 0; t < kTowers; ++t) {
+            targets[std::size_t(t)] = -1;
+            for (int c = 0; c < kCreeps; ++c) {
+                ++tests;
+                float dx = towers[std::size_t(t)].x - walkers[std::size_t(c)].at.x;
+                float dy = std::fabs(towers[std::size_t(t)].y - walkers[std::size_t(c)].at.y) * k;
+                if (dx * dx + dy * dy <= reach * reach && targets[std::size_t(t)] < 0)
+                    targets[std::size_t(t)] = c;
+            }
+        }
+        for (Projectile& p : projectiles) {
+            bool landed = false;
+            if (p.flight == 1) p.aim = walkers[p.target].at;
+            if (p.flight < 2) {
+                engine::Vec2 d = p.aim - p.at;
+                float length = d.length(), step = kProjectileVelocity * kStep;
+                p.at = step >= length ? p.aim : p.at + d * (step / length);
+                landed = p.at.distanceSquared(p.aim) <= 25;
+            } else {
+                p.elapsed += kStep;
+                float t = std::min(p.elapsed / kParabolicDuration, 1.f);
+                p.at = {p.start.x + (p.aim.x - p.start.x) * t,
+                        p.start.y + (p.aim.y - p.start.y) * t + (1 - (2 * t - 1) * (2 * t - 1)) * 80};
+                landed = t >= 1;
+            }
+            if (!landed) continue;
+            ++tests;
+            hits += p.at.distance(walkers[p.target].at) < 20;
+            launch(p);
+        }
+        benchmark::DoNotOptimize(targets.data());
+        benchmark::DoNotOptimize(projectiles.data());
+        benchmark::ClobberMemory();
+    }
+    benchmark::DoNotOptimize(hits);
+    state.counters["distance_tests_per_frame"] = double(tests) / double(state.iterations());
+}
+BENCHMARK(BM_Battle_FloorFlatArraysMixed)->Unit(benchmark::kMicrosecond);
 
 struct SampleLevel {
     int index;

@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <set>
 
+#include "battle/units/Bullet.h"
 #include "battle/units/Unit.h"
 #include "battle/units/UnitFile.h"
 #include "engine/core/ReleasePool.h"
 #include "engine/resources/FileUtils.h"
 #include "framework/core/LoaderProblems.h"
+#include "framework/core/xmlLoader.h"
 
 namespace {
 
@@ -207,7 +209,14 @@ void BattleContentCheck::checkUnit(const std::string& path, pugi::xml_node root,
     IntrusivePtr<Unit> built = UnitFile::build(name);
     bool builds = bool(built);
     bool leaves = builds && built->leavesDeath();
+    std::string bulletFile = builds ? built->getBulletFile() : "";
     built = nullptr;
+    // The unit's projectiles are built as it fires them; each must leave its death to leave the board.
+    int bulletState = 0;
+    if (!bulletFile.empty()) {
+        IntrusivePtr<Bullet> bullet = xmlLoader::load_node<Bullet>(bulletFile);
+        bulletState = !bullet ? 1 : !bullet->leavesDeath() ? 2 : 0;
+    }
     engine::ReleasePool::current().drain();
     LoaderProblems::setHandler(std::move(handler));
     findings.insert(findings.end(), problems.begin(), problems.end());
@@ -218,4 +227,10 @@ void BattleContentCheck::checkUnit(const std::string& path, pugi::xml_node root,
     if (!leaves)
         add(findings, path, line,
             "the unit's machine has no way out of its death state, so a dead unit never leaves the board");
+    if (bulletState == 1)
+        add(findings, path, line, "the bullet file \"" + bulletFile + "\" does not build a bullet");
+    if (bulletState == 2)
+        add(findings, path, line,
+            "the bullet of \"" + bulletFile +
+                "\" has no way out of its death state, so it never leaves the board");
 }

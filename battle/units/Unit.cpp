@@ -11,6 +11,9 @@
 #include "app/services/AudioEngine.h"
 #include "battle/GameBoard.h"
 #include "battle/IGameLayer.h"
+#include "battle/skills/UnitSkill.h"
+#include "battle/skills/UnitSkillCounter.h"
+#include "battle/units/Bullet.h"
 #include "engine/actions/Animate.h"
 #include "engine/actions/Animation.h"
 #include "engine/actions/RepeatForever.h"
@@ -250,8 +253,44 @@ void Unit::loadXmlSkills(const pugi::xml_node& element) {
         if (child.type() == pugi::node_element) loadXmlSkill(child);
 }
 
-void Unit::loadXmlSkill(const pugi::xml_node&) {
-    // No skill kind is known yet, and an unknown skill adds nothing.
+void Unit::loadXmlSkill(const pugi::xml_node& element) {
+    if (IntrusivePtr<UnitSkill> skill = UnitSkill::create(element, this)) skills_.push_back(skill);
+}
+
+// --- Skills
+
+void Unit::addSkill(UnitSkill* skill) {
+    if (skill) skills_.emplace_back(skill);
+}
+
+void Unit::removeSkill(UnitSkill* skill) {
+    auto found = std::find_if(skills_.begin(), skills_.end(),
+                              [skill](const IntrusivePtr<UnitSkill>& own) { return own.get() == skill; });
+    if (found != skills_.end()) skills_.erase(found);
+}
+
+void Unit::skillActivated(UnitSkill* skill) {
+    auto* counter = dynamic_cast<UnitSkillCounter*>(skill);
+    if (!counter) return;
+    if (counter->getType() == "shield") {
+        damageTakenRate_ = counter->getValue();
+        runEvent("skill_activated_shield");
+    } else if (counter->getType() == "rage") {
+        damageRate_ = counter->getValue();
+        runEvent("skill_activated_rage");
+    }
+}
+
+void Unit::skillDeactivated(UnitSkill* skill) {
+    auto* counter = dynamic_cast<UnitSkillCounter*>(skill);
+    if (!counter) return;
+    if (counter->getType() == "shield") {
+        damageTakenRate_ = 1;
+        runEvent("skill_deactivated_shield");
+    } else if (counter->getType() == "rage") {
+        damageRate_ = 1;
+        runEvent("skill_deactivated_rage");
+    }
 }
 
 bool Unit::setProperty(int id, const std::string& value) {
@@ -456,6 +495,7 @@ void Unit::clear() {
     targets_.clear();
     forgetTarget();
     currentDamager_ = nullptr;
+    skills_.clear();
     healthIndicator_ = nullptr;
     start(state_sleep);
 }
@@ -464,6 +504,8 @@ void Unit::releaseUnits() {
     targets_.clear();
     forgetTarget();
     currentDamager_ = nullptr;
+    // A skill may hold a unit too (a sniper its target).
+    skills_.clear();
 }
 
 void Unit::inheritUnit(Unit* other) {
@@ -565,7 +607,14 @@ void Unit::applyDamage(Unit* attacker, int colour, float factor, bool critical) 
         setCurrentArmor(getCurrentArmor() - absorbed);
         setCurrentHealth(currentHealth_ - damage);
         on_damage(damage, colour);
-        if (gameBoard_ && wasAlive && currentHealth_ <= 0) gameBoard_->onKill(attacker, this);
+        if (gameBoard_) {
+            // A skill may let go of itself while it counts the hit: walk a copy.
+            if (!skills_.empty()) {
+                Skills skills = skills_;
+                for (const IntrusivePtr<UnitSkill>& skill : skills) skill->onDamage(damage, colour);
+            }
+            if (wasAlive && currentHealth_ <= 0) gameBoard_->onKill(attacker, this);
+        }
     }
     if (!text.empty()) runEventNamed("show_%.*s", int(text.size()), text.data());
 }
@@ -715,11 +764,7 @@ bool Unit::runEventNamed(const char* format, ...) {
 }
 
 void Unit::on_shoot(unsigned index) {
-    // Projectiles come with the bullet kinds; until then every shot hits at once.
-    shootInstantly(index);
-}
-
-void Unit::shootInstantly(unsigned index) {
+    // A critical shot lands at once, projectiles or not.
     if (engine::Random::unit() < criticalProbability_) {
         runEvent("on_shoot_critical");
         runEventNamed("on_shoot_critical_byangle%d", lastAngle_);
@@ -730,6 +775,22 @@ void Unit::shootInstantly(unsigned index) {
     runEventNamed("on_shoot%u", index);
     runEventNamed("on_shoot%u_byangle%d", index, lastAngle_);
     runEventNamed("on_shoot_byangle%d", lastAngle_);
+    if (bulletFile_.empty())
+        shootInstantly();
+    else
+        shootBullets(index);
+}
+
+void Unit::shootBullets(unsigned index) {
+    // The board may take a target off while the bullets join it: walk a copy.
+    Targets targets = targets_;
+    for (const IntrusivePtr<Unit>& target : targets) {
+        IntrusivePtr<Bullet> bullet = Bullet::fire(this, target.get(), index);
+        if (bullet && gameBoard_) gameBoard_->addUnit(bullet.get());
+    }
+}
+
+void Unit::shootInstantly() {
     if (damageBySector_) {
         if (gameBoard_) gameBoard_->applyDamageBySector(this, damageColor_, false);
         return;
@@ -797,6 +858,8 @@ void Unit::on_die() {
     runEventNamed("on_die%u", mover_.getCurrentAngle());
     currentHealth_ = 0;
     stopMoveSound();
+    Skills skills = skills_;
+    for (const IntrusivePtr<UnitSkill>& skill : skills) skill->onHolderDeath();
 }
 
 void Unit::on_die_finish() {

@@ -19,6 +19,7 @@
 #include "framework/core/NodeExt.h"
 
 class GameBoard;
+class UnitSkill;
 
 // Everything that takes part in a battle: a scene node, an extended node with named actions,
 // events and properties, and a unit state machine at once. What makes one kind differ from another
@@ -40,6 +41,7 @@ public:
     using HealthObserver = ObServer<Unit, std::function<void(float current, float full)>>;
     using DamageObserver = ObServer<Unit, std::function<void(float amount, int colour)>>;
     using Targets = std::vector<IntrusivePtr<Unit>>;
+    using Skills = std::vector<IntrusivePtr<UnitSkill>>;
 
     static Unit* create();
     Unit();
@@ -81,6 +83,14 @@ public:
     // Lets go of the units this one holds (targets, damager), so that none keeps another alive.
     void releaseUnits();
     void inheritUnit(Unit* other);
+
+    // --- Skills
+    const Skills& getSkills() const { return skills_; }
+    void addSkill(UnitSkill* skill);
+    void removeSkill(UnitSkill* skill);
+    // Shield and rage counters switch the damage-taken and damage rates.
+    virtual void skillActivated(UnitSkill* skill);
+    virtual void skillDeactivated(UnitSkill* skill);
 
     // --- Movement
     // From the waypoint nearest the unit on, with the unit's own position in front; does not start moving.
@@ -217,8 +227,10 @@ public:
 protected:
     // Runs the event whose name the parts make, without allocating for it.
     bool runEventNamed(const char* format, ...) __attribute__((format(printf, 2, 3)));
-    // The shot of a unit without projectile.
-    void shootInstantly(unsigned index);
+    // The hits of a normal shot of a unit without projectile.
+    void shootInstantly();
+    // One projectile from the bullet file for every current target.
+    void shootBullets(unsigned index);
     void applyCardLevels();
     void updateHealthIndicator();
     void stopMoveSound();
@@ -269,6 +281,7 @@ private:
     std::string cardName_;
     Targets targets_;
     IntrusivePtr<Unit> currentDamager_;
+    Skills skills_;
     std::vector<UpgradeTrack> upgrades_;
     engine::Node* healthIndicator_ = nullptr;
     int lastAngle_ = -1;

@@ -8,6 +8,7 @@
 #include "battle/HeadlessGameLayer.h"
 #include "battle/ScoreCounter.h"
 #include "battle/routes/RouteGeometry.h"
+#include "battle/units/UnitFile.h"
 #include "battle/units/UnitInfo.h"
 #include "battle/units/UnitNames.h"
 #include "cards/CardsController.h"
@@ -46,6 +47,17 @@ const TowerPlaseDef* nearestFreePlace(HeadlessGameLayer& layer, GameBoard& board
     return found ? &out : nullptr;
 }
 
+// The middle of a kind's damage range: "damage_l" and "damage_r", each falling back to "damage", as
+// the unit reads them (the kind summary knows only "damage", which most towers leave out).
+float meanDamage(const std::string& name) {
+    UnitFile file;
+    if (!file.load(name)) return 0;
+    pugi::xml_node positive = file.element().child("effects").child("positive");
+    float both = UnitInfo::shared().info(name).damage;
+    pugi::xml_attribute low = positive.attribute("damage_l"), high = positive.attribute("damage_r");
+    return ((low ? low.as_float() : both) + (high ? high.as_float() : both)) / 2;
+}
+
 // The tower card the gold pays for with the most damage for its cost; "" when none.
 std::string bestAffordableTower() {
     int gold = ScoreCounter::shared().getMoney(ScoreCounter::kGold);
@@ -54,7 +66,7 @@ std::string bestAffordableTower() {
     for (const auto& [name, card] : CardsController::shared().getCards(Card::tower)) {
         int cost = card->getIntParameter("cost");
         if (!card->available || cost > gold) continue;
-        float value = UnitInfo::shared().info(name).damage / float(std::max(cost, 1));
+        float value = meanDamage(name) / float(std::max(cost, 1));
         if (value > bestValue) {
             best = name;
             bestValue = value;

@@ -7,9 +7,9 @@
 #include "engine/core/Log.h"
 #include "engine/resources/FileUtils.h"
 #include "engine/resources/SpriteFrameCache.h"
-#include "support/TempDir.h"
 #include "game/BattleContentCheck.h"
 #include "game/ContentLinter.h"
+#include "support/TempDir.h"
 #include "tools/lint/HeadlessLaunch.h"
 
 namespace {
@@ -90,6 +90,22 @@ TEST_F(BattleContentCheckTest, UnitsMustBuildAndLeaveTheirDeathState) {
     std::vector<std::string> unbuilt = messagesFor("ini/units/fixture_unbuilt.xml", R"(<units>
       <unit type="no_such_type"/></units>)");
     EXPECT_TRUE(has(unbuilt, "does not build as the board builds it"));
+    // A unit's bullet file must build a bullet that leaves its death.
+    fixtures_.write("ini/units/bullets/fixture_stays.xml",
+                    R"(<node type="bullet"><machine_unit><transitions><readyfire die="death"/></transitions>
+                    </machine_unit></node>)");
+    const std::string shooter = R"(<units><unit type="unit" unittype="tower"><bullets filename="BULLET"/>
+      <machine_unit start_state="sleep"><transitions><death stop="sleep"/></transitions></machine_unit>
+    </unit></units>)";
+    auto firing = [&](const std::string& bullet) {
+        std::string text = shooter;
+        text.replace(text.find("BULLET"), 6, bullet);
+        return messagesFor("ini/units/fixture_shooter.xml", text);
+    };
+    EXPECT_TRUE(firing("ini/units/bullets/magic_orb.xml").empty());
+    EXPECT_TRUE(
+        has(firing("ini/units/bullets/fixture_stays.xml"), "has no way out of its death state, so it"));
+    EXPECT_TRUE(has(firing("ini/units/bullets/fixture_none.xml"), "does not build a bullet"));
     // A template is part of a unit, not a kind of its own.
     EXPECT_TRUE(
         messagesFor("ini/units/templates/fixture.xml", R"(<units><unit health="5"/></units>)").empty());
