@@ -151,8 +151,16 @@ protected:
 
 private:
     void switchTo(State& next);
+    // Small ids index these directly: the per-frame events and states are found without a walk.
+    static constexpr int kDirectIds = 64;
+    template <class T>
+    static void remember(std::vector<T*>& byId, int id, T* entry);
+    template <class T>
+    static T* lookup(const std::vector<T*>& byId, const std::vector<std::unique_ptr<T>>& all, int id);
 
     State* current_ = nullptr;
+    std::vector<State*> stateById_;
+    std::vector<Event*> eventById_;
     std::vector<std::unique_ptr<State>> states_;
     std::vector<std::unique_ptr<Event>> events_;
     // Two buffers swapped at every process(), so a frame's batch allocates nothing.

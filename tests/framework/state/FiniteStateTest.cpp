@@ -178,3 +178,18 @@ TEST(FiniteStateCallBack, NullObjectsAndFunctionsMakeEmptyCallbacks) {
     machine.start(0);
     EXPECT_EQ(target.calls, 1);
 }
+
+TEST(FiniteStateLookup, TheFirstStateOrEventAddedWithAnIdIsFoundForSmallLargeAndNegativeIds) {
+    Machine machine;
+    for (int id : {3, 500, -2}) {
+        State& first = machine.add_state(id);
+        machine.add_state(id);
+        FiniteState::Event& event = machine.add_event(id);
+        machine.add_event(id);
+        EXPECT_EQ(machine.state(id), &first) << id;
+        EXPECT_EQ(machine.event(id), &event) << id;
+    }
+    EXPECT_EQ(machine.state(4), nullptr);
+    EXPECT_EQ(machine.event(63), nullptr);
+    EXPECT_EQ(machine.state(64), nullptr);
+}
