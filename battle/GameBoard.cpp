@@ -485,12 +485,13 @@ bool GameBoard::checkTargetBySector(const Unit* target, const Unit* attacker) {
 
 bool GameBoard::checkTargetByDirection(const Unit* attacker, const Unit* target) {
     const Mover& mover = attacker->getMover();
+    float t = float(mover.getAngleThresold());
+    // Without a threshold any allowed angle sees every direction: no angle to compute.
+    if (t == 0) return !mover.getAllowAngles().empty();
     float d = getDirectionByVector(target->getPosition() - attacker->getPosition());
     while (d < 0) d += 360;
     while (d >= 360) d -= 360;
-    float t = float(mover.getAngleThresold());
     for (unsigned angle : mover.getAllowAngles()) {
-        if (t == 0) return true;
         float low = float(angle) - t, high = float(angle) + t;
         if (high >= 360) {
             if (d > low || d <= high - 360) return true;
