@@ -124,6 +124,12 @@ void Machine::push_event(int id) {
     if (Event* found = event(id)) queue_.push_back(found);
 }
 
+bool Machine::ignores(int id) const {
+    if (processing_ || !queue_.empty()) return false;
+    Event* found = event(id);
+    return !current_ || !found || current_->process(*found) < 0;
+}
+
 void Machine::process() {
     // A callback that processes again would take the batch being walked; its events wait instead.
     if (processing_) return;

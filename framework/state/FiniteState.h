@@ -135,6 +135,9 @@ public:
     void start(int id);
     void push_event(int id);
     std::size_t queued_events() const { return queue_.size(); }
+    // Whether pushing the event and processing at once would change nothing: no batch is being
+    // handled, none is waiting, and the event leads nowhere from the current state.
+    bool ignores(int id) const;
 
     // Handles the events queued so far, in order; events pushed meanwhile (by callbacks) wait for
     // the next call. Without a current state the batch is dropped: a start state misspelt in a

@@ -193,3 +193,25 @@ TEST(FiniteStateLookup, TheFirstStateOrEventAddedWithAnIdIsFoundForSmallLargeAnd
     EXPECT_EQ(machine.event(63), nullptr);
     EXPECT_EQ(machine.state(64), nullptr);
 }
+
+TEST_F(TurretTest, AnEventIsIgnoredOnlyWhenNothingWaitsAndItLeadsNowhere) {
+    at(kSleep).add_transition(kSeeTarget, kCocking);
+    EXPECT_TRUE(machine_.ignores(kSeeTarget)) << "no current state";
+    machine_.start(kSleep);
+    EXPECT_FALSE(machine_.ignores(kSeeTarget));
+    EXPECT_TRUE(machine_.ignores(kLost));
+    EXPECT_TRUE(machine_.ignores(99));
+    machine_.push_event(kReady);
+    EXPECT_FALSE(machine_.ignores(kLost)) << "a waiting event is handled by the next process";
+    machine_.process();
+    // Inside a batch, a pushed event waits for the next one.
+    struct Probe {
+        Machine* machine;
+        bool ignored = true;
+        void check() { ignored = machine->ignores(kLost); }
+    } probe{&machine_};
+    at(kCocking).add_onActivateCallBack(CallBack(&probe, &Probe::check));
+    machine_.push_event(kSeeTarget);
+    machine_.process();
+    EXPECT_FALSE(probe.ignored);
+}
