@@ -9,7 +9,7 @@
 // the exact quotient of two floats: both are exact, so the one rounding of the division gives the
 // same float as a full parser. False for anything else.
 inline bool plainDecimal(const char* text, float& value) {
-    constexpr float kPowers[] = {1, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f, 1e6f, 1e7f, 1e8f, 1e9f, 1e10f};
+    static constexpr float kPowers[] = {1, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f, 1e6f, 1e7f, 1e8f, 1e9f, 1e10f};
     bool negative = *text == '-';
     if (negative) ++text;
     std::uint32_t digits = 0;
