@@ -48,7 +48,8 @@ void LevelMap::loadRoute(std::vector<engine::Vec2>& points, pugi::xml_node node)
         // One walk over the attributes; the first "x" and the first "y" count, as lookups by name
         // would find them.
         pugi::xml_attribute x, y;
-        for (pugi::xml_attribute attribute : point.attributes()) {
+        for (pugi::xml_attribute attribute = point.first_attribute(); attribute;
+             attribute = attribute.next_attribute()) {
             const char* name = attribute.name();
             if (name[0] == 'x' && !name[1] && !x) x = attribute;
             if (name[0] == 'y' && !name[1] && !y) y = attribute;

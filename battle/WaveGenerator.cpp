@@ -57,7 +57,8 @@ WaveInfo readWave(pugi::xml_node node, float defaultDelay, int index) {
         float rate = 0, score = 0, delay = 0;
         int lane = -1;
         unsigned route = 0;
-        for (pugi::xml_attribute attribute : creep.attributes()) {
+        for (pugi::xml_attribute attribute = creep.first_attribute(); attribute;
+             attribute = attribute.next_attribute()) {
             const char* key = attribute.name();
             // The first letter picks the one name to compare with.
             switch (key[0]) {
