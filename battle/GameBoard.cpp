@@ -1,6 +1,7 @@
 #include "battle/GameBoard.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 #include "app/core/logging.h"
@@ -328,6 +329,7 @@ void GameBoard::refreshTargetsForTowers() {
     // Most units look for kinds the board does not hold (creeps for heroes): they skip the walk.
     unsigned typesPresent = 0;
     for (const IntrusivePtr<Unit>& unit : units_) typesPresent |= unit->getType();
+    bool gridBuilt = false;
     for (std::size_t i = 0; i < units_.size(); ++i) {
         Unit* unit = units_[i].get();
         std::size_t max = std::size_t(std::max(unit->getMaxTargets(), 0));
@@ -341,29 +343,66 @@ void GameBoard::refreshTargetsForTowers() {
                                          return !checkAvailableTarget(t.get(), unit);
                                      }),
                       targets.end());
-        if (!unit->getIsRandomTarget()) {
-            for (std::size_t j = 0; j < units_.size() && targets.size() < max; ++j) {
-                Unit* candidate = units_[j].get();
-                if (!contains(targets, candidate) && checkAvailableTarget(candidate, unit))
-                    targets.emplace_back(candidate);
+        if (targets.size() < max) {
+            if (!gridBuilt) buildTargetGrid();
+            gridBuilt = true;
+            // Only units the grid puts near can pass the distance test; they come in list order.
+            bool near = queryTargetGrid(unit, scratchIndices_);
+            std::size_t count = near ? scratchIndices_.size() : units_.size();
+            auto candidateAt = [&](std::size_t k) { return units_[near ? scratchIndices_[k] : k].get(); };
+            if (!unit->getIsRandomTarget()) {
+                for (std::size_t k = 0; k < count && targets.size() < max; ++k) {
+                    Unit* candidate = candidateAt(k);
+                    if (!contains(targets, candidate) && checkAvailableTarget(candidate, unit))
+                        targets.emplace_back(candidate);
+                }
+            } else {
+                Units& candidates = scratchCandidates_;
+                candidates.clear();
+                for (std::size_t k = 0; k < count; ++k) {
+                    Unit* candidate = candidateAt(k);
+                    if (!contains(targets, candidate) && checkAvailableTarget(candidate, unit))
+                        candidates.emplace_back(candidate);
+                }
+                while (!candidates.empty() && targets.size() < max) {
+                    std::size_t pick = std::size_t(lrand48()) % candidates.size();
+                    targets.push_back(candidates[pick]);
+                    candidates.erase(candidates.begin() + long(pick));
+                }
+                candidates.clear();
             }
-        } else if (targets.size() < max) {
-            Units& candidates = scratchCandidates_;
-            candidates.clear();
-            for (const IntrusivePtr<Unit>& candidate : units_)
-                if (!contains(targets, candidate.get()) && checkAvailableTarget(candidate.get(), unit))
-                    candidates.push_back(candidate);
-            while (!candidates.empty() && targets.size() < max) {
-                std::size_t pick = std::size_t(lrand48()) % candidates.size();
-                targets.push_back(candidates[pick]);
-                candidates.erase(candidates.begin() + long(pick));
-            }
-            candidates.clear();
         }
         unit->capture_targets(targets);
     }
     scratchTargets_.clear();
     unlockUnits();
+}
+
+void GameBoard::buildTargetGrid() {
+    scratchPositions_.clear();
+    bodyRadiusMin_ = bodyRadiusMax_ = 0;
+    float reach = 0;
+    for (std::size_t i = 0; i < units_.size(); ++i) {
+        const Unit& unit = *units_[i];
+        scratchPositions_.push_back(unit.getPosition());
+        float body = unit.getPhisicsBodyRadius();
+        bodyRadiusMin_ = i == 0 ? body : std::min(bodyRadiusMin_, body);
+        bodyRadiusMax_ = i == 0 ? body : std::max(bodyRadiusMax_, body);
+        reach = std::max(reach, std::fabs(unit.getRadius()));
+    }
+    // Cells about half the widest range: a query looks at some 5 × 5 of them.
+    targetGrid_.build(scratchPositions_, std::max(reach / 2, 16.f));
+}
+
+// The box around the attacker outside which the ellipse test fails for every unit on the board,
+// widened by a margin far above the tests' rounding.
+bool GameBoard::queryTargetGrid(const Unit* attacker, std::vector<std::uint32_t>& out) const {
+    float own = attacker->getRadius() + attacker->getPhisicsBodyRadius();
+    float reach = std::max(std::fabs(own + bodyRadiusMin_), std::fabs(own + bodyRadiusMax_));
+    const engine::Vec2& at = attacker->getPosition();
+    float margin = 1e-3f + 1e-5f * (reach + std::fabs(at.x) + std::fabs(at.y));
+    float half = reach * 1.001f + margin;
+    return targetGrid_.query(at, half, half / isometricValue() + margin, out);
 }
 
 Unit* GameBoard::findNearestTarget(Unit* unit) {
@@ -454,12 +493,13 @@ bool GameBoard::checkTargetBySector(const Unit* target, const Unit* attacker) {
 
 bool GameBoard::checkTargetByDirection(const Unit* attacker, const Unit* target) {
     const Mover& mover = attacker->getMover();
+    float t = float(mover.getAngleThresold());
+    // Without a threshold any allowed angle sees every direction: no angle to compute.
+    if (t == 0) return !mover.getAllowAngles().empty();
     float d = getDirectionByVector(target->getPosition() - attacker->getPosition());
     while (d < 0) d += 360;
     while (d >= 360) d -= 360;
-    float t = float(mover.getAngleThresold());
     for (unsigned angle : mover.getAllowAngles()) {
-        if (t == 0) return true;
         float low = float(angle) - t, high = float(angle) + t;
         if (high >= 360) {
             if (d > low || d <= high - 360) return true;
@@ -498,18 +538,33 @@ void GameBoard::resetIsometricValue() {
 void GameBoard::resolveUnitsCollisitions(float dt) {
     scratchTargets_.clear();
     scratchPositions_.clear();
+    float bodyMin = 0, bodyMax = 0;
     for (const IntrusivePtr<Unit>& unit : units_) {
         if (unit->isState(MachineUnit::state_move)) continue;
+        float body = unit->getPhisicsBodyRadius();
+        bodyMin = scratchTargets_.empty() ? body : std::min(bodyMin, body);
+        bodyMax = scratchTargets_.empty() ? body : std::max(bodyMax, body);
         scratchTargets_.push_back(unit);
         scratchPositions_.push_back(unit->getPosition());
     }
+    // Each unit meets the later ones near it, found in cells and taken in list order, so the pushes
+    // are those of testing every later unit; a unit leaves the cells once its own turn is done.
+    collisionGrid_.build(scratchPositions_, std::max(0.9f * 2 * std::fabs(bodyMax), 8.f));
     float k = 2 * dt;
     for (std::size_t i = 0; i < scratchTargets_.size(); ++i) {
         Unit* first = scratchTargets_[i].get();
+        collisionGrid_.erase(i);
         // The first unit's own position stays that of the start of its pass.
         engine::Vec2 from = scratchPositions_[i];
         float firstRadius = 0.9f * first->getPhisicsBodyRadius();
-        for (std::size_t j = i + 1; j < scratchTargets_.size(); ++j) {
+        float reach =
+            std::max(std::fabs(firstRadius + 0.9f * bodyMin), std::fabs(firstRadius + 0.9f * bodyMax));
+        float margin = 1e-3f + 1e-5f * (reach + std::fabs(from.x) + std::fabs(from.y));
+        float half = reach * 1.001f + margin;
+        bool near = collisionGrid_.query(from, half, half / isometricValue() + margin, scratchIndices_);
+        std::size_t count = near ? scratchIndices_.size() : scratchTargets_.size();
+        for (std::size_t n = near ? 0 : i + 1; n < count; ++n) {
+            std::size_t j = near ? scratchIndices_[n] : n;
             Unit* second = scratchTargets_[j].get();
             float r = firstRadius + 0.9f * second->getPhisicsBodyRadius();
             if (!checkRadiusByEllipse(from, scratchPositions_[j], r)) continue;
@@ -517,6 +572,7 @@ void GameBoard::resolveUnitsCollisitions(float dt) {
             first->setPosition(from + delta * k * (1 - first->getPhisicsDamping()));
             scratchPositions_[j] = scratchPositions_[j] - delta * k * (1 - second->getPhisicsDamping());
             second->setPosition(scratchPositions_[j]);
+            collisionGrid_.move(j, scratchPositions_[j]);
         }
     }
     scratchTargets_.clear();

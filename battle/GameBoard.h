@@ -16,6 +16,7 @@
 #include "battle/FinishLevelParams.h"
 #include "battle/GameMode.h"
 #include "battle/TowerPlaseDef.h"
+#include "battle/UnitGrid.h"
 #include "battle/WaveGenerator.h"
 #include "battle/routes/TripleRoute.h"
 #include "battle/units/Unit.h"
@@ -219,6 +220,9 @@ private:
     void grantDefaultBonusItems();
     void playSound(const char* sound) const;
     bool isDying(const Unit* unit) const;
+    // The units' positions in cells for one pass of target choice; queried per attacker.
+    void buildTargetGrid();
+    bool queryTargetGrid(const Unit* attacker, std::vector<std::uint32_t>& out) const;
     void removeFrom(Units& list, const Unit* unit);
 
     FinishObserver finishObserver_;
@@ -257,4 +261,8 @@ private:
     Units scratchDead_;
     Units scratchArrived_;
     std::vector<engine::Vec2> scratchPositions_;
+    std::vector<std::uint32_t> scratchIndices_;
+    UnitGrid targetGrid_;
+    UnitGrid collisionGrid_;
+    float bodyRadiusMin_ = 0, bodyRadiusMax_ = 0;
 };

@@ -2,6 +2,7 @@
 #include "battle/GameBoard.h"
 
 #include <string>
+#include <utility>
 
 #include "app/core/logging.h"
 #include "app/services/Config.h"
@@ -54,7 +55,9 @@ void GameBoard::loadLevel(int index, GameMode mode) {
         areaSize_ = gameLayer_->getAreaSize();
     }
     std::vector<TripleRoute> ordered;
-    for (auto& [routeIndex, route] : byIndex) ordered.push_back(route);
+    ordered.reserve(byIndex.size());
+    // The preloaded units have their copies: the routes move to the board.
+    for (auto& [routeIndex, route] : byIndex) ordered.push_back(std::move(route));
     setCreepsRoutes(std::move(ordered));
     for (TowerPlaseDef& place : towerPlaces) {
         place.second = false;

@@ -45,8 +45,16 @@ void LevelMap::loadRoute(std::vector<engine::Vec2>& points, pugi::xml_node node)
     points.reserve(count);
     for (pugi::xml_node point : node.children()) {
         if (point.type() != pugi::node_element) continue;
-        points.push_back(
-            {xmlFloat(point.attribute("x"), 0) * scale, xmlFloat(point.attribute("y"), 0) * scale});
+        // One walk over the attributes; the first "x" and the first "y" count, as lookups by name
+        // would find them.
+        pugi::xml_attribute x, y;
+        for (pugi::xml_attribute attribute = point.first_attribute(); attribute;
+             attribute = attribute.next_attribute()) {
+            const char* name = attribute.name();
+            if (name[0] == 'x' && !name[1] && !x) x = attribute;
+            if (name[0] == 'y' && !name[1] && !y) y = attribute;
+        }
+        points.push_back({xmlFloat(x, 0) * scale, xmlFloat(y, 0) * scale});
     }
 }
 

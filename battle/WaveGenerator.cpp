@@ -47,6 +47,9 @@ WaveInfo readWave(pugi::xml_node node, float defaultDelay, int index) {
                 defaultRate);
         return wave;
     }
+    std::size_t count = 0;
+    for (pugi::xml_node creep = node.first_child(); creep; creep = creep.next_sibling()) ++count;
+    wave.creeps.reserve(count);
     for (pugi::xml_node creep : node.children()) {
         if (creep.type() != pugi::node_element) continue;
         // One walk over the attributes: waves are long lists of short elements.
@@ -54,20 +57,32 @@ WaveInfo readWave(pugi::xml_node node, float defaultDelay, int index) {
         float rate = 0, score = 0, delay = 0;
         int lane = -1;
         unsigned route = 0;
-        for (pugi::xml_attribute attribute : creep.attributes()) {
+        for (pugi::xml_attribute attribute = creep.first_attribute(); attribute;
+             attribute = attribute.next_attribute()) {
             const char* key = attribute.name();
-            if (!std::strcmp(key, "name"))
-                name = attribute.value();
-            else if (!std::strcmp(key, "healthrate"))
-                rate = xmlFloat(attribute, 0);
-            else if (!std::strcmp(key, "score"))
-                score = float(attribute.as_int(0));
-            else if (!std::strcmp(key, "delay"))
-                delay = xmlFloat(attribute, 0);
-            else if (!std::strcmp(key, "routesubtype"))
-                lane = laneOf(attribute.value());
-            else if (!std::strcmp(key, "routeindex"))
-                route = unsigned(attribute.as_int(0));
+            // The first letter picks the one name to compare with.
+            switch (key[0]) {
+                case 'n':
+                    if (!std::strcmp(key, "name")) name = attribute.value();
+                    break;
+                case 'h':
+                    if (!std::strcmp(key, "healthrate")) rate = xmlFloat(attribute, 0);
+                    break;
+                case 's':
+                    if (!std::strcmp(key, "score")) score = float(attribute.as_int(0));
+                    break;
+                case 'd':
+                    if (!std::strcmp(key, "delay")) delay = xmlFloat(attribute, 0);
+                    break;
+                case 'r':
+                    if (!std::strcmp(key, "routesubtype"))
+                        lane = laneOf(attribute.value());
+                    else if (!std::strcmp(key, "routeindex"))
+                        route = unsigned(attribute.as_int(0));
+                    break;
+                default:
+                    break;
+            }
         }
         wave.creeps.push_back({name.empty() ? defaultName : std::move(name),
                                delay == 0 ? defaultCreepDelay : delay,

@@ -41,7 +41,13 @@ void MachineUnit::init() {
 }
 
 void MachineUnit::capture_target(Unit* target) {
-    push_event(target ? event_seetarget : event_notarget);
+    int id = target ? event_seetarget : event_notarget;
+    // Every frame tells every unit what it sees; mostly that changes nothing.
+    if (ignores(id)) {
+        target_ = target;
+        return;
+    }
+    push_event(id);
     target_ = target;
     process();
 }

@@ -53,29 +53,43 @@ void State::add_onDeactivateCallBack(CallBack callback) {
 
 Machine::~Machine() = default;
 
+template <class T>
+void Machine::remember(std::vector<T*>& byId, int id, T* entry) {
+    if (id < 0 || id >= kDirectIds) return;
+    if (byId.size() <= std::size_t(id)) byId.resize(std::size_t(id) + 1, nullptr);
+    // The first one added with an id is the one found.
+    if (!byId[std::size_t(id)]) byId[std::size_t(id)] = entry;
+}
+
+template <class T>
+T* Machine::lookup(const std::vector<T*>& byId, const std::vector<std::unique_ptr<T>>& all, int id) {
+    if (id >= 0 && id < kDirectIds) return std::size_t(id) < byId.size() ? byId[std::size_t(id)] : nullptr;
+    for (const auto& entry : all) {
+        if (entry->get_name() == id) return entry.get();
+    }
+    return nullptr;
+}
+
 State& Machine::add_state(int id, CallBack onActivate) {
     State& state = *states_.emplace_back(std::make_unique<State>(*this));
     state.set_name(id);
     state.add_onActivateCallBack(std::move(onActivate));
+    remember(stateById_, id, &state);
     return state;
 }
 
 Event& Machine::add_event(int id) {
-    return *events_.emplace_back(std::make_unique<Event>(*this, id));
+    Event& event = *events_.emplace_back(std::make_unique<Event>(*this, id));
+    remember(eventById_, id, &event);
+    return event;
 }
 
 State* Machine::state(int id) const {
-    for (const auto& state : states_) {
-        if (state->get_name() == id) return state.get();
-    }
-    return nullptr;
+    return lookup(stateById_, states_, id);
 }
 
 Event* Machine::event(int id) const {
-    for (const auto& event : events_) {
-        if (event->get_name() == id) return event.get();
-    }
-    return nullptr;
+    return lookup(eventById_, events_, id);
 }
 
 State* Machine::findState(std::string_view name) const {
@@ -108,6 +122,12 @@ void Machine::start(int id) {
 
 void Machine::push_event(int id) {
     if (Event* found = event(id)) queue_.push_back(found);
+}
+
+bool Machine::ignores(int id) const {
+    if (processing_ || !queue_.empty()) return false;
+    Event* found = event(id);
+    return !current_ || !found || current_->process(*found) < 0;
 }
 
 void Machine::process() {

@@ -135,6 +135,9 @@ public:
     void start(int id);
     void push_event(int id);
     std::size_t queued_events() const { return queue_.size(); }
+    // Whether pushing the event and processing at once would change nothing: no batch is being
+    // handled, none is waiting, and the event leads nowhere from the current state.
+    bool ignores(int id) const;
 
     // Handles the events queued so far, in order; events pushed meanwhile (by callbacks) wait for
     // the next call. Without a current state the batch is dropped: a start state misspelt in a
@@ -151,8 +154,16 @@ protected:
 
 private:
     void switchTo(State& next);
+    // Small ids index these directly: the per-frame events and states are found without a walk.
+    static constexpr int kDirectIds = 64;
+    template <class T>
+    static void remember(std::vector<T*>& byId, int id, T* entry);
+    template <class T>
+    static T* lookup(const std::vector<T*>& byId, const std::vector<std::unique_ptr<T>>& all, int id);
 
     State* current_ = nullptr;
+    std::vector<State*> stateById_;
+    std::vector<Event*> eventById_;
     std::vector<std::unique_ptr<State>> states_;
     std::vector<std::unique_ptr<Event>> events_;
     // Two buffers swapped at every process(), so a frame's batch allocates nothing.

@@ -1,9 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <charconv>
+#include <cstdint>
+#include <cstring>
+#include <string>
+
 #include <pugixml.hpp>
 
 #include "battle/GameMode.h"
 #include "battle/LevelMap.h"
+#include "battle/xml_numbers.h"
 #include "support/BattleFixture.h"
 #include "support/UserDataFixture.h"
 
@@ -61,6 +67,71 @@ TEST_F(LevelMapTest, ParametersAndTowerPlacesReadTheirDefaults) {
     EXPECT_EQ(places[0].towerAngles, "0,90");
     EXPECT_FALSE(places[1].active);
     EXPECT_FALSE(places[1].second);
+}
+
+// Map numbers take a shortcut for plain decimals; it must give the full parser's float, bit for
+// bit, and leave everything else to it.
+TEST(MapNumbers, PlainDecimalsReadAsTheFullParserReadsThem) {
+    auto parsed = [](const std::string& text) {
+        pugi::xml_document document;
+        document.append_child("n").append_attribute("v") = text.c_str();
+        return xmlFloat(document.first_child().attribute("v"), -99);
+    };
+    auto full = [](const std::string& text) {
+        float value = 0;
+        const char* begin = text.c_str();
+        if (std::from_chars(begin, begin + text.size(), value).ec != std::errc()) return 0.f;
+        return value;
+    };
+    auto bits = [](float f) {
+        std::uint32_t b;
+        std::memcpy(&b, &f, sizeof b);
+        return b;
+    };
+    for (const char* text : {"0",
+                             "-0",
+                             "1.",
+                             ".5",
+                             "-.25",
+                             "007",
+                             "1366",
+                             "9999999",
+                             "0.1",
+                             "0.3",
+                             "16777217",
+                             "12345678",
+                             "0.00000000001",
+                             "1.0000000001",
+                             "3.4e2",
+                             "1e-3",
+                             "0x10",
+                             "1.5abc",
+                             "-",
+                             ".",
+                             "inf",
+                             "nan",
+                             "1.2.3",
+                             "99999999999999999999",
+                             "-9999.999"})
+        EXPECT_EQ(bits(parsed(text)), bits(full(text))) << text;
+    EXPECT_EQ(parsed(""), -99);
+    EXPECT_EQ(parsed(" +2.5"), 2.5f);
+    EXPECT_EQ(parsed("+"), 0);
+    // Every digit count and decimal place a map may use, over a spread of mantissas, and some
+    // numbers too long for the shortcut.
+    std::uint32_t mantissa = 1;
+    for (int i = 0; i < 200000; ++i) {
+        mantissa = mantissa * 1664525u + 1013904223u;
+        std::uint32_t limit = i % 7 == 0 ? 100000000u : 10000000u;
+        std::string text = std::to_string(mantissa % limit >> (i % 20));
+        std::size_t decimals = std::size_t(i / 20 % 11);
+        if (decimals > 0) {
+            if (text.size() <= decimals) text.insert(0, decimals + 1 - text.size(), '0');
+            text.insert(text.size() - decimals, ".");
+        }
+        if (i % 3 == 0) text = "-" + text;
+        ASSERT_EQ(bits(parsed(text)), bits(full(text))) << text;
+    }
 }
 
 }  // namespace

@@ -178,3 +178,40 @@ TEST(FiniteStateCallBack, NullObjectsAndFunctionsMakeEmptyCallbacks) {
     machine.start(0);
     EXPECT_EQ(target.calls, 1);
 }
+
+TEST(FiniteStateLookup, TheFirstStateOrEventAddedWithAnIdIsFoundForSmallLargeAndNegativeIds) {
+    Machine machine;
+    for (int id : {3, 500, -2}) {
+        State& first = machine.add_state(id);
+        machine.add_state(id);
+        FiniteState::Event& event = machine.add_event(id);
+        machine.add_event(id);
+        EXPECT_EQ(machine.state(id), &first) << id;
+        EXPECT_EQ(machine.event(id), &event) << id;
+    }
+    EXPECT_EQ(machine.state(4), nullptr);
+    EXPECT_EQ(machine.event(63), nullptr);
+    EXPECT_EQ(machine.state(64), nullptr);
+}
+
+TEST_F(TurretTest, AnEventIsIgnoredOnlyWhenNothingWaitsAndItLeadsNowhere) {
+    at(kSleep).add_transition(kSeeTarget, kCocking);
+    EXPECT_TRUE(machine_.ignores(kSeeTarget)) << "no current state";
+    machine_.start(kSleep);
+    EXPECT_FALSE(machine_.ignores(kSeeTarget));
+    EXPECT_TRUE(machine_.ignores(kLost));
+    EXPECT_TRUE(machine_.ignores(99));
+    machine_.push_event(kReady);
+    EXPECT_FALSE(machine_.ignores(kLost)) << "a waiting event is handled by the next process";
+    machine_.process();
+    // Inside a batch, a pushed event waits for the next one.
+    struct Probe {
+        Machine* machine;
+        bool ignored = true;
+        void check() { ignored = machine->ignores(kLost); }
+    } probe{&machine_};
+    at(kCocking).add_onActivateCallBack(CallBack(&probe, &Probe::check));
+    machine_.push_event(kSeeTarget);
+    machine_.process();
+    EXPECT_FALSE(probe.ignored);
+}
