@@ -1,6 +1,6 @@
 #include "battle/BattleTypes.h"
 
-#include "battle/RewardScore.h"
+#include "battle/score/RewardScore.h"
 #include "battle/units/Bullet.h"
 #include "battle/units/Unit.h"
 #include "framework/core/Factory.h"

@@ -23,8 +23,8 @@
 
 #include "app/services/UserData.h"
 #include "battle/BattleTypes.h"
-#include "battle/GameBoard.h"
-#include "battle/HeadlessGameLayer.h"
+#include "battle/board/GameBoard.h"
+#include "battle/board/HeadlessGameLayer.h"
 #include "battle/units/Bullet.h"
 #include "engine/core/Random.h"
 #include "engine/core/ReleasePool.h"

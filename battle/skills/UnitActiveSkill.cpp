@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "app/core/split.h"
-#include "battle/GameBoard.h"
+#include "battle/board/GameBoard.h"
 #include "battle/routes/RouteGeometry.h"
 #include "battle/units/Unit.h"
 #include "battle/units/UnitInfo.h"

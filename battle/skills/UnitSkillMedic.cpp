@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "app/core/split.h"
-#include "battle/GameBoard.h"
-#include "battle/IGameLayer.h"
+#include "battle/board/GameBoard.h"
+#include "battle/board/IGameLayer.h"
 #include "battle/units/Unit.h"
 
 bool UnitSkillMedic::init(const pugi::xml_node& element, Unit* holder) {

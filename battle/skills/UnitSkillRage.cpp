@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "battle/GameBoard.h"
+#include "battle/board/GameBoard.h"
 #include "battle/units/Unit.h"
 
 namespace {

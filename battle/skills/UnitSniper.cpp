@@ -1,6 +1,6 @@
 #include "battle/skills/UnitSniper.h"
 
-#include "battle/GameBoard.h"
+#include "battle/board/GameBoard.h"
 #include "battle/units/Unit.h"
 #include "framework/core/xmlLoader.h"
 

@@ -5,7 +5,7 @@
 #include <unordered_map>
 
 #include "app/core/conversions.h"
-#include "battle/GameBoard.h"
+#include "battle/board/GameBoard.h"
 #include "battle/routes/RouteGeometry.h"
 #include "framework/core/xmlLoader.h"
 

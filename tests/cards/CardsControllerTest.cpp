@@ -6,7 +6,7 @@
 
 #include "app/core/Macros.h"
 #include "app/services/UserData.h"
-#include "battle/ScoreCounter.h"
+#include "battle/score/ScoreCounter.h"
 #include "cards/CardsController.h"
 #include "cards/NewCardsCollection.h"
 #include "support/BattleFixture.h"

@@ -5,9 +5,9 @@
 #include <limits>
 
 #include "app/core/split.h"
-#include "battle/HeadlessGameLayer.h"
-#include "battle/ScoreCounter.h"
+#include "battle/board/HeadlessGameLayer.h"
 #include "battle/routes/RouteGeometry.h"
+#include "battle/score/ScoreCounter.h"
 #include "battle/units/UnitFile.h"
 #include "battle/units/UnitInfo.h"
 #include "battle/units/UnitNames.h"

@@ -5,8 +5,8 @@
 #include <utility>
 #include <vector>
 
-#include "battle/FinishLevelParams.h"
-#include "battle/GameMode.h"
+#include "battle/board/FinishLevelParams.h"
+#include "battle/level/GameMode.h"
 
 // One level of the content played headless at a fixed time step, as fast as the machine allows,
 // with towers built by a script or by a simple policy. Needs the launched game (HeadlessLaunch).
