@@ -106,6 +106,8 @@ LevelRun::Result LevelRun::run(const Options& options) {
     result.loaded = true;
     layer->play(index, options.mode);
     std::vector<TowerPlaseDef> original = layer->getTowerPlaces();
+    // A built place leaves the layer's list, so a script's place numbers stay those of the start.
+    std::vector<bool> taken(original.size(), false);
 
     std::size_t nextStep = 0;
     unsigned lastWave = 0;
@@ -124,16 +126,24 @@ LevelRun::Result LevelRun::run(const Options& options) {
         if (options.build) {
             while (nextStep < options.build->size()) {
                 const auto& [name, place] = (*options.build)[nextStep];
-                if (place < 0 || std::size_t(place) >= original.size()) {
-                    ++nextStep;
-                    continue;
-                }
+                const std::string step = name + "@" + std::to_string(place);
                 const Card* card = CardsController::shared().getCard(name);
-                if (card &&
-                    card->getIntParameter("cost") > ScoreCounter::shared().getMoney(ScoreCounter::kGold))
+                if (place < 0 || std::size_t(place) >= original.size()) {
+                    result.skipped.push_back(step + ": the map has " + std::to_string(original.size()) +
+                                             " tower places, counted from 0");
+                } else if (taken[std::size_t(place)]) {
+                    result.skipped.push_back(step + ": that place already holds a tower");
+                } else if (!card) {
+                    result.skipped.push_back(step + ": no card of that name in ini/cards/cards.xml");
+                } else if (card->getIntParameter("cost") >
+                           ScoreCounter::shared().getMoney(ScoreCounter::kGold)) {
                     break;
-                if (board.createTower(name, original[std::size_t(place)], true))
-                    result.built.push_back(name + "@" + std::to_string(place));
+                } else if (board.createTower(name, original[std::size_t(place)], true)) {
+                    taken[std::size_t(place)] = true;
+                    result.built.push_back(step);
+                } else {
+                    result.skipped.push_back(step + ": the board did not build it");
+                }
                 ++nextStep;
             }
         } else if (options.policy == "greedy") {

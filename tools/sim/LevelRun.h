@@ -45,6 +45,8 @@ public:
         FinishLevelParams finish;
         std::vector<WaveTotals> waves;
         std::vector<std::string> built;
+        // Build steps that built nothing, each as "kind@place: why".
+        std::vector<std::string> skipped;
         double simulatedSeconds = 0;
         double wallSeconds = 0;
         long frames = 0;

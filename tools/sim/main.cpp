@@ -91,6 +91,10 @@ int main(int argc, char** argv) {
             resources = argv[++i];
         } else if (argument == "--plot" && hasValue) {
             plot = argv[++i];
+        } else if (argument == "--level" || argument == "--max-waves" || argument == "--seed") {
+            std::fprintf(stderr, "deckguard-sim: %s takes a whole number%s (see --help)\n", argv[i],
+                         argument == "--level" ? " from 1" : "");
+            return 2;
         } else {
             std::fprintf(stderr, "deckguard-sim: unknown or incomplete option \"%s\" (see --help)\n",
                          argv[i]);
@@ -111,6 +115,8 @@ int main(int argc, char** argv) {
                      toStr(options.mode).c_str());
         return 1;
     }
+    for (const std::string& step : result.skipped)
+        std::fprintf(stderr, "deckguard-sim: build step %s\n", step.c_str());
     SimReport report(options, result);
     std::fputs(json ? report.json().c_str() : report.text().c_str(), stdout);
     if (!plot.empty()) {

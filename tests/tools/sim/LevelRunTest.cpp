@@ -56,9 +56,14 @@ TEST_F(LevelRunTest, BuildScriptsNameKindsAndPlaces) {
     for (const char* bad : {"tower_gunman", "@1", "tower_gunman@", "../x@1", "tower_gunman@-1", "a@1x"})
         EXPECT_FALSE(LevelRun::parseBuild(bad)) << bad;
     LevelRun::Options options;
-    options.build = LevelRun::parseBuild("tower_gunman@3,tower_gunman@99,tower_gunman@4");
+    options.build =
+        LevelRun::parseBuild("tower_gunman@3,tower_gunman@99,no_such_tower@1,tower_gunman@3,tower_gunman@4");
     LevelRun::Result result = LevelRun().run(options);
     EXPECT_EQ(result.built, (std::vector<std::string>{"tower_gunman@3", "tower_gunman@4"}));
+    ASSERT_EQ(result.skipped.size(), 3u) << "each step that built nothing says why";
+    EXPECT_EQ(result.skipped[0].rfind("tower_gunman@99: the map has ", 0), 0u) << result.skipped[0];
+    EXPECT_EQ(result.skipped[1], "no_such_tower@1: no card of that name in ini/cards/cards.xml");
+    EXPECT_EQ(result.skipped[2], "tower_gunman@3: that place already holds a tower");
     options.level = 99;
     EXPECT_FALSE(LevelRun().run(options).loaded);
 }
