@@ -1,5 +1,5 @@
-#include "game/BattleContentCheck.h"
 #include "game/ContentLinter.h"
+#include "game/BattleContentCheck.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -21,6 +21,7 @@
 #include "engine/resources/FileUtils.h"
 #include "engine/resources/PropertyList.h"
 #include "engine/studio/StudioFile.h"
+#include "framework/core/LoadChain.h"
 #include "framework/core/LoaderProblems.h"
 #include "framework/core/xmlLoader.h"
 #include "game/DescriptionGraph.h"
@@ -29,8 +30,9 @@
 namespace {
 
 // Nodes that "createnode" builds from its own <node> element are built while the description is,
-// each a load of its own; nested past this they are not built here.
-constexpr int kMaxCreateNesting = xmlLoader::kMaxTreeDepth;
+// each a load of its own in the game's chain of loads; nested past its depth they are not built,
+// here or in the game.
+constexpr int kMaxCreateNesting = LoadChain::kMaxDepth;
 // Macros followed from one reference in search of a cycle.
 constexpr std::size_t kMaxMacroVisits = 4096;
 

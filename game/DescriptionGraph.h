@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "framework/core/LoadChain.h"
+
 // The description files one scene description reaches, for the content checker: the templates
 // it and they name (loaded while it is built) and the files their event lists make with
 // "createnode" (built each time the list runs). It finds what the game refuses or cannot finish
@@ -14,8 +16,9 @@
 // own stack, so no input can exhaust the call stack. Main thread only.
 class DescriptionGraph {
 public:
-    // Template files loaded by one build, counted with repeats, beyond which it is not attempted.
-    static constexpr long long kMaxLoads = 100000;
+    // Template files loaded by one build, counted with repeats, beyond which it is not attempted:
+    // the game gives up on a chain of loads there too.
+    static constexpr long long kMaxLoads = LoadChain::kMaxLoads;
 
     struct Fault {
         // The file that names the offending reference, as it was reached.

@@ -1,7 +1,5 @@
 #include "battle/skills/UnitActiveSkill.h"
 
-#include <algorithm>
-
 #include "app/core/split.h"
 #include "battle/board/GameBoard.h"
 #include "battle/routes/RouteGeometry.h"
@@ -31,15 +29,8 @@ bool UnitActiveSkill::startExecution(const engine::Vec2& point) {
     return executing_;
 }
 
-bool UnitActiveSkill::inAllowedState(Unit* unit) const {
-    if (onlyStates_.empty()) return true;
-    FiniteState::State* state = unit->current_state();
-    return state &&
-           std::find(onlyStates_.begin(), onlyStates_.end(), state->get_string_name()) != onlyStates_.end();
-}
-
 void UnitActiveSkill::update(float dt, Unit* unit) {
-    if (!executing_ || !inAllowedState(unit)) return;
+    if (!executing_ || !inStates(onlyStates_, unit)) return;
     if (!stopUnit_) {
         timer_ += dt;
         execute(unit);

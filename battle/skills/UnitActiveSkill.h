@@ -28,7 +28,6 @@ public:
 private:
     void execute(Unit* unit);
     void stop(Unit* unit);
-    bool inAllowedState(Unit* unit) const;
 
     std::string skillName_;
     std::string name_;

@@ -1,5 +1,6 @@
 #include "battle/skills/UnitSkill.h"
 
+#include <algorithm>
 #include <string_view>
 
 #include "app/core/conversions.h"
@@ -10,6 +11,7 @@
 #include "battle/skills/UnitSkillRateParameter.h"
 #include "battle/skills/UnitSkillRunTasksByTime.h"
 #include "battle/skills/UnitSniper.h"
+#include "battle/units/Unit.h"
 #include "framework/core/xmlLoader.h"
 
 namespace {
@@ -63,4 +65,10 @@ EventsList UnitSkill::eventsOf(const pugi::xml_node& element) {
         if (child.type() == pugi::node_element)
             if (IntrusivePtr<EventBase> event = xmlLoader::load_event(child)) list.push_back(event);
     return list;
+}
+
+bool UnitSkill::inStates(const std::vector<std::string>& states, Unit* unit) {
+    if (states.empty()) return true;
+    FiniteState::State* state = unit->current_state();
+    return state && std::find(states.begin(), states.end(), state->get_string_name()) != states.end();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include <pugixml.hpp>
 
@@ -35,6 +36,8 @@ protected:
     static int intOf(const pugi::xml_node& element, const char* name, int fallback);
     static bool boolOf(const pugi::xml_node& element, const char* name, bool fallback);
     static EventsList eventsOf(const pugi::xml_node& element);
+    // Whether the unit's current state is one of `states`; an empty list allows every state.
+    static bool inStates(const std::vector<std::string>& states, Unit* unit);
 
     Unit* holder_ = nullptr;
 

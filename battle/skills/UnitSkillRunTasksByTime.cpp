@@ -1,7 +1,5 @@
 #include "battle/skills/UnitSkillRunTasksByTime.h"
 
-#include <algorithm>
-
 #include "app/core/split.h"
 #include "battle/units/Unit.h"
 
@@ -17,15 +15,8 @@ bool UnitSkillRunTasksByTime::init(const pugi::xml_node& element, Unit* holder) 
     return UnitSkill::init(element, holder);
 }
 
-bool UnitSkillRunTasksByTime::inAllowedState(Unit* unit) const {
-    if (onlyStates_.empty()) return true;
-    FiniteState::State* state = unit->current_state();
-    return state &&
-           std::find(onlyStates_.begin(), onlyStates_.end(), state->get_string_name()) != onlyStates_.end();
-}
-
 void UnitSkillRunTasksByTime::update(float dt, Unit* unit) {
-    if (!execution() && !inAllowedState(unit)) return;
+    if (!execution() && !inStates(onlyStates_, unit)) return;
     timer_ += dt;
     if (timer_ <= frequence_) return;
     if (!stopUnit_) {

@@ -19,7 +19,6 @@ public:
 private:
     void execute(Unit* unit);
     void stop(Unit* unit);
-    bool inAllowedState(Unit* unit) const;
 
     float frequence_ = 0;
     bool stopUnit_ = false;

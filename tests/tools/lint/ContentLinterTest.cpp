@@ -260,7 +260,7 @@ std::vector<RefusedCase> refusedCases() {
            "<node type=\"node\"><children><node template=\"{dir}twice.xml\"/>"
            "<node template=\"{dir}twice.xml\"/></children></node>"}},
          "twice.xml",
-         {"twice.xml: building it loads template files more than 100000 times (templates that use "
+         {"twice.xml: building it loads template files more than 10000 times (templates that use "
           "templates many times over); it is not built here",
           "twice.xml:1: the template \"twice.xml\" leads back to itself (twice.xml uses twice.xml); the game "
           "gives up 32 files deep"}},
@@ -343,7 +343,7 @@ std::vector<RefusedCase> refusedCases() {
          {{"spawns.xml", nested(200, "<node type=\"nodeext\"><events><list name=\"l\"><createnode>",
                                 "</createnode></list></events></node>", "<node type=\"node\"/>")}},
          "spawns.xml",
-         {"spawns.xml:129: nodes that \"createnode\" builds nest deeper than 128 inside each other here; it "
+         {"spawns.xml:65: nodes that \"createnode\" builds nest deeper than 64 inside each other here; it "
           "is not built here"}},
         {"children nested a hundred thousand deep",
          {{"deep.xml", "<node type=\"node\" tag=\"##deep##\"><children>\n" +
@@ -362,7 +362,7 @@ std::vector<RefusedCase> refusedCases() {
     }
     wide.files.push_back({"wide20.xml", "<node type=\"node\"/>"});
     wide.expected = {
-        "wide0.xml: building it loads template files more than 100000 times (templates that use "
+        "wide0.xml: building it loads template files more than 10000 times (templates that use "
         "templates many times over); it is not built here"};
     cases.push_back(std::move(wide));
     // Forty files in a chain: the loader stops at 32.
