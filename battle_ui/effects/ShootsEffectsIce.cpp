@@ -9,11 +9,12 @@
 namespace {
 
 // Keyed by the shooter's unique id: ids are never reused, so a new unit never finds the shards of
-// one that has gone, and the registry keeps no unit alive.
+// one that has gone, and the registry keeps no unit alive. Never destroyed: shards left in it at
+// exit must not outlive the engine's own statics.
 using Registry = std::map<std::uint64_t, std::vector<IntrusivePtr<ShootsEffectsIce>>>;
 Registry& registry() {
-    static Registry shards;
-    return shards;
+    static Registry* shards = new Registry;
+    return *shards;
 }
 
 }  // namespace

@@ -249,17 +249,28 @@ TEST_F(ShootsEffectsCasesTest, CustomEffectIsBuiltAtTheTarget) {
     EXPECT_TRUE(shoot(tower({0, 0}), target, "type:custom,effect:ini/effects/missing.xml").empty());
 }
 
-// Splashes scatter around the hit point, up to 12 / "isometricValue" up or down.
+// Splashes scatter around the hit point, up to 12 / "isometricValue" up or down; a missing or
+// non-positive value counts as 1.
 TEST_F(ShootsEffectsCasesTest, SplashScattersAroundTheHitPoint) {
+    struct Case {
+        const char* isometric;
+        float reach;
+    };
+    const Case cases[] = {{"1", 12}, {"3", 4}, {"", 12}, {"0", 12}, {"-1", 12}};
     Unit* target = creep({300, 100});
     Unit* shooter = tower({0, 0});
-    for (int i = 0; i < 20; ++i) {
-        Nodes nodes = shoot(shooter, target, "type:bullet");
-        ASSERT_EQ(nodes.size(), 1u);
-        engine::Vec2 d = nodes[0]->getPosition() - target->getPosition();
-        EXPECT_LE(std::fabs(d.x), 25);
-        EXPECT_LE(std::fabs(d.y), 12);
+    for (const Case& c : cases) {
+        ScopedConfig config({{"isometricValue", c.isometric}});
+        GameBoard::resetIsometricValue();
+        for (int i = 0; i < 20; ++i) {
+            Nodes nodes = shoot(shooter, target, "type:bullet");
+            ASSERT_EQ(nodes.size(), 1u);
+            engine::Vec2 d = nodes[0]->getPosition() - target->getPosition();
+            EXPECT_LE(std::fabs(d.x), 25) << c.isometric;
+            EXPECT_LE(std::fabs(d.y), c.reach) << c.isometric;
+        }
     }
+    GameBoard::resetIsometricValue();
 }
 
 }  // namespace
