@@ -23,6 +23,8 @@ IndicatorNode* IndicatorNode::create() {
 
 bool IndicatorNode::init() {
     if (!engine::Node::init()) return false;
+    // The name a unit looks its indicator up by, so that a description need not give it.
+    setName("health_indicator");
     build();
     return true;
 }

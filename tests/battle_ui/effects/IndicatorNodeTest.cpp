@@ -56,12 +56,12 @@ TEST_F(IndicatorNodeTest, ProgressBarWithoutItsFramesIsEmpty) {
     EXPECT_EQ(indicator->getChildrenCount(), 0u);
 }
 
-// A unit's "health_indicator" shows what the unit has left of its health and armour.
+// A unit's "health_indicator" (the indicator's own name) shows what the unit has left of its health
+// and armour.
 TEST_F(IndicatorNodeTest, UnitsFillTheirIndicator) {
     writeUnit("plated",
               unitXml("type=\"unit\" unittype=\"creep\" health=\"100\"", "armor=\"10\"",
-                      kAllAngles + creepMachine() +
-                          "<children><node type=\"indicator_node\" name=\"health_indicator\"/></children>"));
+                      kAllAngles + creepMachine() + "<children><node type=\"indicator_node\"/></children>"));
     Unit* unit = place("plated", {0, 0});
     auto* indicator = dynamic_cast<IndicatorNode*>(unit->getHealthIndicator());
     ASSERT_NE(indicator, nullptr);

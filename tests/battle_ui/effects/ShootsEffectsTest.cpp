@@ -220,9 +220,14 @@ TEST_F(ShootsEffectsCasesTest, FreezingSwapsTheSkinsWhileItLasts) {
     EXPECT_FALSE(frozen->isVisible());
 
     target->applyDamage(shooter, 1, 1, false);
-    shoot(shooter, target, "type:freezing,hideunit:no");
+    Nodes kept = shoot(shooter, target, "type:freezing,hideunit:no");
     EXPECT_TRUE(skin->isVisible());
     EXPECT_TRUE(frozen->isVisible());
+    // A unit that dies frozen melts at once.
+    target->setCurrentHealth(0);
+    frames(1);
+    EXPECT_EQ(kept[0]->getParent(), nullptr);
+    EXPECT_FALSE(frozen->isVisible());
 }
 
 TEST_F(ShootsEffectsCasesTest, HealingRisesAboveEverythingAndFades) {
