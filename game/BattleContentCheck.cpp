@@ -14,9 +14,11 @@
 namespace {
 
 // Defined by the battle while it runs: the drop point of an ability, a survival wave's number, a
-// score or gold fly, a generated gear count, an early wave's bonus and its icon's position.
+// score or gold fly, a generated gear count, an early wave's bonus and its icon's position, the
+// amount a damage number shows.
 constexpr std::string_view kRunTimeMacros[] = {
-    "unit_position", "wave_number", "score", "scores", "position", "generate_gears_count", "reward_delay",
+    "unit_position", "wave_number",          "score",        "scores",
+    "position",      "generate_gears_count", "reward_delay", "damage",
 };
 
 constexpr std::string_view kUnitsFolder = "ini/units/";

@@ -16,6 +16,7 @@
 #include "app/core/ParamCollection.h"
 #include "app/services/Config.h"
 #include "app/services/Language.h"
+#include "battle_ui/BattleAtlases.h"
 #include "engine/core/Log.h"
 #include "engine/resources/BitmapFont.h"
 #include "engine/resources/FileUtils.h"
@@ -480,6 +481,11 @@ int ContentLinter::lineOf(const std::string& file, long offset) {
 
 std::vector<LintFinding> ContentLinter::check(const std::string& path) {
     std::vector<LintFinding> findings;
+    // Battle descriptions name frames of the atlases a battle loads before it builds them.
+    if (!battleAtlasesLoaded_) {
+        loadBattleAtlases();
+        battleAtlasesLoaded_ = true;
+    }
     lastWasDescription_ = false;
     // The game reads a configuration it cannot use as no configuration at all.
     std::string fallback = path == Config::kFile ? "; the game uses its default configuration" : "";

@@ -14,6 +14,7 @@
 #include "battle/skills/UnitSkill.h"
 #include "battle/skills/UnitSkillCounter.h"
 #include "battle/units/Bullet.h"
+#include "battle/units/HealthIndicator.h"
 #include "engine/actions/Animate.h"
 #include "engine/actions/Animation.h"
 #include "engine/actions/RepeatForever.h"
@@ -213,6 +214,7 @@ void Unit::onLoaded() {
     MachineExt::onLoaded();
     if (engine::Node* indicator = getChildByName("health_indicator")) {
         healthIndicator_ = indicator;
+        healthBars_ = dynamic_cast<HealthIndicator*>(indicator);
         indicator->setVisible(false);
     }
     applyCardLevels();
@@ -497,6 +499,7 @@ void Unit::clear() {
     currentDamager_ = nullptr;
     skills_.clear();
     healthIndicator_ = nullptr;
+    healthBars_ = nullptr;
     start(state_sleep);
 }
 
@@ -571,6 +574,10 @@ void Unit::updateHealthIndicator() {
     float full = defaultHealth_ * rate_;
     bool visible = (armor > 0 && armor < defaultArmor_) || (currentHealth_ > 0 && currentHealth_ < full);
     healthIndicator_->setVisible(visible);
+    if (!healthBars_) return;
+    healthBars_->setProgressHealth(currentHealth_ / (health_ != 0 ? health_ : 1.f));
+    healthBars_->displayArmor(armor > 0);
+    if (armor > 0) healthBars_->setProgressArmor(armor / (defaultArmor_ != 0 ? defaultArmor_ : 1.f));
 }
 
 void Unit::on_damage(float amount, int colour) {

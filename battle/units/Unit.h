@@ -19,6 +19,7 @@
 #include "framework/core/NodeExt.h"
 
 class GameBoard;
+class HealthIndicator;
 class UnitSkill;
 
 // Everything that takes part in a battle: a scene node, an extended node with named actions,
@@ -284,6 +285,7 @@ private:
     Skills skills_;
     std::vector<UpgradeTrack> upgrades_;
     engine::Node* healthIndicator_ = nullptr;
+    HealthIndicator* healthBars_ = nullptr;  // the same node, when it draws bars
     int lastAngle_ = -1;
     bool moveFinished_ = false;
     bool isMoving_ = false;

@@ -233,6 +233,7 @@ void Scheduler::update(float dt) {
     if (!DG_ASSERT(!updating_, "Scheduler", "update() called from inside update(); ignored")) return;
     if (needsCompaction_) compact();
     dt *= timeScale_;
+    time_ += dt;
     updating_ = true;
     runTimers(systemTimers_, dt);
     for (std::size_t i = 0, count = updates_.size(); i < count; ++i) {

@@ -68,6 +68,8 @@ public:
     // Multiplies every frame time, for all targets (game speed). Default 1.
     void setTimeScale(float scale) { timeScale_ = scale; }
     float getTimeScale() const { return timeScale_; }
+    // The scaled frame time of every update so far: a clock that runs with the game's speed.
+    double getTime() const { return time_; }
 
     void update(float dt);
 
@@ -122,6 +124,7 @@ private:
     std::vector<Update> updates_;         // sorted by (priority, order)
     std::vector<Update> pendingUpdates_;  // added during update(), merged after it
     std::uint64_t nextUpdateOrder_ = 1;
+    double time_ = 0;
     float timeScale_ = 1;
     bool updating_ = false;
     bool needsCompaction_ = false;

@@ -101,6 +101,8 @@ TEST_F(SchedulerTest, TimeScaleMultipliesEveryFrameTime) {
     calls.clear();
     scheduler.update(kDt);
     EXPECT_EQ(calls, (std::vector<float>{99 * kDt}));
+    // The scheduler's clock runs with the scaled time too.
+    EXPECT_NEAR(scheduler.getTime(), 4 * 2 * kDt + 99 * kDt, 1e-5);
 }
 
 TEST_F(SchedulerTest, PausedTargetsNeitherRunNorCountTime) {

@@ -1,0 +1,38 @@
+#include "battle_ui/effects/ShootsEffectsElectro.h"
+
+#include "battle/units/Unit.h"
+
+ShootsEffectsElectro* ShootsEffectsElectro::create(Unit* target, engine::Vec2 offset,
+                                                   engine::Action* animation) {
+    auto effect = make_intrusive<ShootsEffectsElectro>();
+    return effect->init(target, offset, animation) ? engine::autoreleased(std::move(effect)) : nullptr;
+}
+
+bool ShootsEffectsElectro::init(Unit* target, engine::Vec2 offset, engine::Action* animation) {
+    if (!target || !engine::Sprite::init()) return false;
+    target_ = target;
+    offset_ = offset;
+    if (animation) runAction(animation);
+    follow();
+    scheduleUpdate();
+    return true;
+}
+
+void ShootsEffectsElectro::update(float dt) {
+    if (isFinished()) {
+        removeFromParent();
+        return;
+    }
+    follow();
+}
+
+bool ShootsEffectsElectro::isFinished() const {
+    return !target_->getScene() || target_->getCurrentHealth() <= 0 ||
+           target_->getEffect().running(channel()).time <= 0;
+}
+
+void ShootsEffectsElectro::follow() {
+    setPosition(target_->getPosition() + offset_);
+    // Just in front of its unit, as units sort by their own z.
+    setLocalZOrder(target_->getLocalZOrder() + 1);
+}

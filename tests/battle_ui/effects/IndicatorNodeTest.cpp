@@ -1,0 +1,79 @@
+#include <gtest/gtest.h>
+
+#include "EffectsFixture.h"
+#include "app/services/ImageManager.h"
+#include "battle_ui/effects/IndicatorNode.h"
+#include "battle_ui/effects/ProgressIndicatorNode.h"
+
+namespace {
+
+class IndicatorNodeTest : public EffectsTest {};
+
+float shownWidth(const engine::Sprite* bar) {
+    return bar->getScaleX() * bar->getContentSize().width;
+}
+
+struct Fill {
+    float fraction;
+    float width;
+};
+constexpr Fill kFills[] = {{1.3f, 30}, {-0.2f, 0}, {0.5f, 15}, {1, 30}, {0, 0}};
+
+TEST_F(IndicatorNodeTest, BarsShowClampedFractionsOfTheirWidth) {
+    IndicatorNode* indicator = IndicatorNode::create();
+    ASSERT_NE(indicator->getHealthBar(), nullptr);
+    ASSERT_EQ(indicator->getChildrenCount(), 4u);
+    for (const Fill& fill : kFills) {
+        indicator->setProgressHealth(fill.fraction);
+        indicator->setProgressArmor(fill.fraction);
+        EXPECT_FLOAT_EQ(shownWidth(indicator->getHealthBar()), fill.width) << fill.fraction;
+        EXPECT_FLOAT_EQ(shownWidth(indicator->getArmorBar()), fill.width) << fill.fraction;
+    }
+    EXPECT_EQ(indicator->getHealthBar()->getColor(), (engine::Color3B{0, 192, 0}));
+    EXPECT_EQ(indicator->getArmorBar()->getPositionY(), 4);
+    indicator->displayArmor(false);
+    EXPECT_FALSE(indicator->getArmorBar()->isVisible());
+}
+
+TEST_F(IndicatorNodeTest, ProgressBarShowsClampedPercentages) {
+    ASSERT_TRUE(ImageManager::shared().load_plist("images/gamescene.plist", "gamescene"));
+    ProgressIndicatorNode* indicator = ProgressIndicatorNode::create();
+    ImageManager::shared().unload_plist("gamescene");
+    ASSERT_NE(indicator->getTimer(), nullptr);
+    EXPECT_EQ(indicator->getHealthBar(), nullptr);
+    EXPECT_FLOAT_EQ(indicator->getTimer()->getPercentage(), 100);
+    for (const Fill& fill : kFills) {
+        indicator->setProgressHealth(fill.fraction);
+        EXPECT_FLOAT_EQ(indicator->getTimer()->getPercentage(), fill.width / 30 * 100) << fill.fraction;
+    }
+}
+
+// Without the battle screen's frames the bar is left out, and nothing breaks.
+TEST_F(IndicatorNodeTest, ProgressBarWithoutItsFramesIsEmpty) {
+    ProgressIndicatorNode* indicator = ProgressIndicatorNode::create();
+    EXPECT_EQ(indicator->getTimer(), nullptr);
+    indicator->setProgressHealth(0.5f);
+    EXPECT_EQ(indicator->getChildrenCount(), 0u);
+}
+
+// A unit's "health_indicator" (the indicator's own name) shows what the unit has left of its health
+// and armour.
+TEST_F(IndicatorNodeTest, UnitsFillTheirIndicator) {
+    writeUnit("plated",
+              unitXml("type=\"unit\" unittype=\"creep\" health=\"100\"", "armor=\"10\"",
+                      kAllAngles + creepMachine() + "<children><node type=\"indicator_node\"/></children>"));
+    Unit* unit = place("plated", {0, 0});
+    auto* indicator = dynamic_cast<IndicatorNode*>(unit->getHealthIndicator());
+    ASSERT_NE(indicator, nullptr);
+    unit->setCurrentArmor(4);
+    EXPECT_TRUE(indicator->isVisible());
+    EXPECT_FLOAT_EQ(shownWidth(indicator->getArmorBar()), 12);
+    unit->setCurrentHealth(25);
+    EXPECT_FLOAT_EQ(shownWidth(indicator->getHealthBar()), 7.5f);
+    unit->setCurrentArmor(0);
+    EXPECT_FALSE(indicator->getArmorBar()->isVisible());
+    unit->setCurrentHealth(-30);
+    EXPECT_FLOAT_EQ(shownWidth(indicator->getHealthBar()), 0);
+}
+
+}  // namespace
