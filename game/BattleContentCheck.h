@@ -27,6 +27,10 @@ public:
                       std::vector<LintFinding>& findings);
     // Macros that only the running battle defines, which a description may name before they exist.
     static bool isRunTimeMacro(std::string_view name);
+    // Gives those macros a value they may take, so that descriptions build as the battle builds them.
+    static void defineRunTimeMacros();
+    // The atlases a battle loads, so that the frames its descriptions name are found.
+    static void loadBattleAtlases();
 
 private:
     static void checkUnit(const std::string& path, pugi::xml_node root, const LineOf& lineOf,

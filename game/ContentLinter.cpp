@@ -434,6 +434,8 @@ void ContentLinter::checkDescription(const std::string& path, pugi::xml_node roo
                                      std::vector<LintFinding>& findings) {
     lastWasDescription_ = true;
     MacroSnapshot macros;
+    BattleContentCheck::defineRunTimeMacros();
+    BattleContentCheck::loadBattleAtlases();
     bool buildable = checkReferences(path, findings);
     checkNesting(path, root, findings, buildable);
     if (!buildable) return;
