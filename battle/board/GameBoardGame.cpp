@@ -166,7 +166,7 @@ void GameBoard::removeTower(Unit* tower, bool sell) {
 int GameBoard::sellPrice(const Unit* tower) {
     const Card* card = tower ? CardsController::shared().getCard(tower->getCardName()) : nullptr;
     if (!card) return 0;
-    // Read as written: in float, 10 × "0.7" would come to 6.9999 and pay 6.
+    // Read as written: in float, 180 × "0.65" comes to 116.99 and would pay 116.
     std::string text = card->getParameter("sellrate");
     double rate = 0;
     std::from_chars(text.data(), text.data() + text.size(), rate);
