@@ -81,44 +81,47 @@ void MenuTowerUpgrade::setText(const std::string& key, const std::string& text) 
     if (engine::Node* label = nodeAt(key)) xmlLoader::setProperty(label, xmlLoader::kText, text);
 }
 
+void MenuTowerUpgrade::placeButton(unsigned n, unsigned lines) {
+    engine::Node* button = nodeAt(numbered("pathto_upgrade", n));
+    if (!button) return;
+    std::string position =
+        getParamCollection().get("pos_upgrade_" + std::to_string(lines) + std::to_string(n));
+    if (!position.empty()) button->setPosition(strTo<engine::Vec2>(position));
+    std::string icon = getParamCollection().get("icon_" + unit_->getName() + std::to_string(n));
+    if (!icon.empty()) {
+        if (auto* item = dynamic_cast<mlMenuItem*>(button))
+            item->setImageNormal(icon);
+        else if (dynamic_cast<engine::Sprite*>(button))
+            xmlLoader::setProperty(button, xmlLoader::kImage, icon);
+    }
+    button->setVisible(true);
+}
+
+bool MenuTowerUpgrade::fillLine(unsigned index, int money) {
+    const unsigned n = index + 1;
+    const int price = getUpgradePrice(index);
+    placeButton(n, unit_->getCountUpgrades());
+    setText(numbered("pathto_cost", n), intToStr(price));
+    setText(numbered("pathto_info", n), intToStr(int(unit_->getCurrentUpgradeLevel(index))) + "/" +
+                                            intToStr(int(unit_->getMaxUpgradeLevel(index))));
+    if (!unit_->isCanUpgrade(index)) {
+        runEvent(numbered("on_upgrademax", n));
+    } else if (!unit_->isUpgradeAvailabled(index)) {
+        runEvent(numbered("hideupgrade", n));
+        return false;
+    } else if (money < price) {
+        runEvent(numbered("on_lackscore", n));
+    }
+    return true;
+}
+
 void MenuTowerUpgrade::setUnit(Unit* tower) {
     unit_ = tower;
     selectedUpgrade_ = -1;
     if (!unit_) return;
-    const unsigned lines = unit_->getCountUpgrades();
-    const std::string name = unit_->getName();
     const int money = gold();
     int available = 0;
-    for (unsigned i = 0; i < lines; ++i) {
-        const unsigned n = i + 1;
-        const unsigned level = unit_->getCurrentUpgradeLevel(i);
-        const unsigned maximum = unit_->getMaxUpgradeLevel(i);
-        const int price = getUpgradePrice(i);
-        if (engine::Node* button = nodeAt(numbered("pathto_upgrade", n))) {
-            std::string position =
-                getParamCollection().get("pos_upgrade_" + std::to_string(lines) + std::to_string(n));
-            if (!position.empty()) button->setPosition(strTo<engine::Vec2>(position));
-            std::string icon = getParamCollection().get("icon_" + name + std::to_string(n));
-            if (!icon.empty()) {
-                if (auto* item = dynamic_cast<mlMenuItem*>(button))
-                    item->setImageNormal(icon);
-                else if (dynamic_cast<engine::Sprite*>(button))
-                    xmlLoader::setProperty(button, xmlLoader::kImage, icon);
-            }
-            button->setVisible(true);
-        }
-        setText(numbered("pathto_cost", n), intToStr(price));
-        setText(numbered("pathto_info", n), intToStr(int(level)) + "/" + intToStr(int(maximum)));
-        if (!unit_->isCanUpgrade(i)) {
-            runEvent(numbered("on_upgrademax", n));
-        } else if (!unit_->isUpgradeAvailabled(i)) {
-            runEvent(numbered("hideupgrade", n));
-            continue;
-        } else if (money < price) {
-            runEvent(numbered("on_lackscore", n));
-        }
-        ++available;
-    }
+    for (unsigned i = 0; i < unit_->getCountUpgrades(); ++i) available += fillLine(i, money);
     runEvent("show_availabled_upgrades_" + std::to_string(available));
     setText("pathto_sellcost", intToStr(getSellPrice()));
 }

@@ -61,6 +61,11 @@ private:
     engine::Node* confirmButton() { return nodeAt("pathto_confirm"); }
     engine::Node* sellConfirmButton() { return nodeAt("pathto_sellconfirm"); }
     void setText(const std::string& key, const std::string& text);
+    // Button n where the layout for that many lines puts it, with the tower's icon.
+    void placeButton(unsigned n, unsigned lines);
+    // Line index's button, price and level, and the event its state calls for; false when the
+    // player's card has not opened the line.
+    bool fillLine(unsigned index, int money);
     const Card* card() const;
     int gold() const;
     bool towerLeftBoard() const;
