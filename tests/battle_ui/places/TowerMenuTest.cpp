@@ -172,16 +172,16 @@ protected:
     }
     static void setGold(int gold) { ScoreCounter::shared().setMoney(ScoreCounter::kGold, gold, false); }
     static int gold() { return ScoreCounter::shared().getMoney(ScoreCounter::kGold); }
-    static bool ran(MenuTowerUpgrade* menu, const std::string& event) {
+    static bool ran(const IntrusivePtr<MenuTowerUpgrade>& menu, const std::string& event) {
         engine::Node* marker = menu->getChildByName("ran_" + event);
         return marker && marker->isVisible();
     }
-    static void forget(MenuTowerUpgrade* menu) {
+    static void forget(const IntrusivePtr<MenuTowerUpgrade>& menu) {
         for (const char* event : kEvents)
             if (engine::Node* marker = menu->getChildByName(std::string("ran_") + event))
                 marker->setVisible(false);
     }
-    static std::string text(MenuTowerUpgrade* menu, const std::string& path) {
+    static std::string text(const IntrusivePtr<MenuTowerUpgrade>& menu, const std::string& path) {
         auto* label = dynamic_cast<engine::Label*>(menu->getChildByPath(path));
         return label ? label->getString() : "<no label>";
     }
@@ -302,7 +302,7 @@ TEST_F(TowerMenuTest, ConfirmingBuysTheLevelAndClosesOrStaysOpenAsTold) {
         SCOPED_TRACE(autoclose);
         Unit* tower = build({3});
         setGold(100);
-        MenuTowerUpgrade* menu = open(tower);
+        IntrusivePtr<MenuTowerUpgrade> menu(open(tower));
         menu->setAutoclose(autoclose);
         menu->cb_upgrade(menu->getChildByName("upgrade1"), 0);
         menu->cb_confirm(nullptr);
@@ -339,7 +339,7 @@ TEST_F(TowerMenuTest, TheSalePriceShownIsTheGoldPaid) {
         writeCards(c.cardCost, c.sellrate);
         Unit* tower = build({3});
         IntrusivePtr<Unit> hold(tower);
-        MenuTowerUpgrade* menu = open(tower);
+        IntrusivePtr<MenuTowerUpgrade> menu(open(tower));
         if (c.upgradePrice > 0) {
             setGold(c.upgradePrice);
             menu->setAutoclose(false);
@@ -394,7 +394,7 @@ TEST_F(TowerMenuTest, TheMenuClosesWhenItsTowerLeavesTheBoard) {
 TEST_F(TowerMenuTest, ThePacksMenuBuildsWithEveryButtonAndEvent) {
     engine::SpriteFrameCache::shared().addSpriteFramesWithFile("images/gamescene.plist");
     Unit* tower = build({3, 3, 3});
-    MenuTowerUpgrade* menu = open(tower, "ini/gamescene/menu_towerupgrade.xml");
+    IntrusivePtr<MenuTowerUpgrade> menu(open(tower, "ini/gamescene/menu_towerupgrade.xml"));
     ASSERT_NE(menu, nullptr);
     EXPECT_TRUE(menu->getAutoclose());
     for (const char* event : kEvents) EXPECT_NE(menu->getEventsList(event), nullptr) << event;
