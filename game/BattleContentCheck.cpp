@@ -2,23 +2,31 @@
 
 #include <algorithm>
 #include <set>
+#include <utility>
 
+#include "app/core/Macros.h"
 #include "battle/units/Bullet.h"
 #include "battle/units/Unit.h"
 #include "battle/units/UnitFile.h"
 #include "engine/core/ReleasePool.h"
 #include "engine/resources/FileUtils.h"
+#include "engine/resources/SpriteFrameCache.h"
 #include "framework/core/LoaderProblems.h"
 #include "framework/core/xmlLoader.h"
 
 namespace {
 
-// Defined by the battle while it runs: the drop point of an ability, a survival wave's number, a
-// score or gold fly, a generated gear count, an early wave's bonus and its icon's position, the
-// amount a damage number shows.
-constexpr std::string_view kRunTimeMacros[] = {
-    "unit_position", "wave_number",          "score",        "scores",
-    "position",      "generate_gears_count", "reward_delay", "damage",
+// Defined by the battle while it runs, each with a value it may take: the drop point of an ability,
+// a survival wave's number, a score or gold fly, a generated gear count, an early wave's bonus and
+// its icon's position; the tower a preview shows, its card level and its radius; the amount a
+// damage number shows.
+constexpr std::pair<std::string_view, std::string_view> kRunTimeMacros[] = {
+    {"unit_position", "0x0"}, {"wave_number", "1"},
+    {"score", "0"},           {"scores", "0"},
+    {"position", "0x0"},      {"generate_gears_count", "0"},
+    {"reward_delay", "0"},    {"tower_name", "tower_gunman"},
+    {"tower_level", "1"},     {"radius", "140"},
+    {"damage", "0"},
 };
 
 constexpr std::string_view kUnitsFolder = "ini/units/";
@@ -75,7 +83,12 @@ void checkWaveDelays(const std::string& path, pugi::xml_node waves, const Battle
 }  // namespace
 
 bool BattleContentCheck::isRunTimeMacro(std::string_view name) {
-    return std::find(std::begin(kRunTimeMacros), std::end(kRunTimeMacros), name) != std::end(kRunTimeMacros);
+    return std::any_of(std::begin(kRunTimeMacros), std::end(kRunTimeMacros),
+                       [name](const auto& macro) { return macro.first == name; });
+}
+
+void BattleContentCheck::defineRunTimeMacros() {
+    for (const auto& [name, value] : kRunTimeMacros) Macros::set(name, value);
 }
 
 bool BattleContentCheck::handles(std::string_view path, pugi::xml_node root) {

@@ -27,6 +27,8 @@ public:
                       std::vector<LintFinding>& findings);
     // Macros that only the running battle defines, which a description may name before they exist.
     static bool isRunTimeMacro(std::string_view name);
+    // Gives those macros a value they may take, so that descriptions build as the battle builds them.
+    static void defineRunTimeMacros();
 
 private:
     static void checkUnit(const std::string& path, pugi::xml_node root, const LineOf& lineOf,

@@ -435,6 +435,7 @@ void ContentLinter::checkDescription(const std::string& path, pugi::xml_node roo
                                      std::vector<LintFinding>& findings) {
     lastWasDescription_ = true;
     MacroSnapshot macros;
+    BattleContentCheck::defineRunTimeMacros();
     bool buildable = checkReferences(path, findings);
     checkNesting(path, root, findings, buildable);
     if (!buildable) return;

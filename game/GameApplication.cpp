@@ -19,6 +19,7 @@
 #include "battle/level/LevelParams.h"
 #include "battle/score/ScoreCounter.h"
 #include "battle_ui/BattleUiTypes.h"
+#include "battle_ui/places/TowerMenuTypes.h"
 #include "engine/core/Clock.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
@@ -127,6 +128,7 @@ void GameApplication::registration() {
     registerFrameworkTypes();
     registerBattleTypes();
     registerBattleUiTypes();
+    registerTowerMenuTypes();
     registerCustomReaders();
 }
 

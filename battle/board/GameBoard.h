@@ -79,6 +79,9 @@ public:
     // Takes a tower off the board, with its sale price refunded when sold; the place and the card
     // come back. A tower already taken off is left alone.
     void removeTower(Unit* tower, bool sell);
+    // The sale price: the integer part of the tower's total cost (upgrades included) × its card's
+    // "sellrate". The tower menu shows the same figure.
+    static int sellPrice(const Unit* tower);
     // An ability card's units at point; null when nothing was built or the board cannot pay.
     Unit* createActiveSkillUnit(const std::string& name, const engine::Vec2& point, float lifetime,
                                 int count);

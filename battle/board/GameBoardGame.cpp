@@ -1,5 +1,6 @@
 // The board's game: gold and health, purchases and sales, the waves' hooks and the end of the
 // game with its stars.
+#include <charconv>
 #include <string>
 #include <vector>
 
@@ -146,9 +147,7 @@ void GameBoard::removeTower(Unit* tower, bool sell) {
         removeFrom(units_, tower);
         if (gameLayer_) gameLayer_->removeUnitNode(tower);
         if (sell) {
-            const Card* card = CardsController::shared().getCard(tower->getName());
-            float rate = card ? card->getFloatParameter("sellrate") : 0.f;
-            int refund = int(float(tower->getCost()) * rate);
+            int refund = sellPrice(tower);
             addLevelScore(refund);
             finishParams_.goldSpent -= refund;
             event_towerSell(tower);
@@ -162,6 +161,17 @@ void GameBoard::removeTower(Unit* tower, bool sell) {
         gameLayer_->addTowerPlace(place);
         gameLayer_->returnCard(tower->getCardName());
     }
+}
+
+int GameBoard::sellPrice(const Unit* tower) {
+    const Card* card = tower ? CardsController::shared().getCard(tower->getCardName()) : nullptr;
+    if (!card) return 0;
+    // Read as written: in float, 180 × "0.65" comes to 116.99 and would pay 116.
+    std::string text = card->getParameter("sellrate");
+    double rate = 0;
+    std::from_chars(text.data(), text.data() + text.size(), rate);
+    double refund = double(tower->getCost()) * rate;
+    return refund > 0 ? int(refund + 1e-9) : 0;
 }
 
 Unit* GameBoard::getTowerInLocation(const engine::Vec2& point) {
