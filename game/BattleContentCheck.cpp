@@ -8,6 +8,7 @@
 #include "battle/units/UnitFile.h"
 #include "engine/core/ReleasePool.h"
 #include "engine/resources/FileUtils.h"
+#include "engine/resources/SpriteFrameCache.h"
 #include "framework/core/LoaderProblems.h"
 #include "framework/core/xmlLoader.h"
 
@@ -15,9 +16,24 @@ namespace {
 
 // Defined by the battle while it runs: the drop point of an ability, a survival wave's number, a
 // score or gold fly, a generated gear count, an early wave's bonus and its icon's position.
+// The battle's windows define the rest as they build: the level's price and number (pause), the
+// result's counters and stars (results), a reward's count and size (reward widgets), a creep
+// kind's name and count (summary tiles).
+// clang-format off
 constexpr std::string_view kRunTimeMacros[] = {
     "unit_position", "wave_number", "score", "scores", "position", "generate_gears_count", "reward_delay",
+    "cost_level", "cost_currency", "levelindex", "multiplayer", "not_multiplayer",
+    "cost", "waves_count", "zombies_count", "score_count",
+    "star1_visible", "star2_visible", "star3_visible", "star4_visible", "star5_visible",
+    "star6_visible", "star7_visible", "star8_visible", "star9_visible", "star10_visible",
+    "count", "low", "medium", "high", "size", "size_big", "size_small",
+    "card_name", "card_rarity", "card_type", "card_count", "random_card_name", "not_random_card_name",
+    "creep_name", "creep_count",
 };
+// clang-format on
+
+// The atlases a battle loads, whose frames the battle's descriptions name.
+constexpr std::string_view kBattleAtlases[] = {"images/gamescene.plist"};
 
 constexpr std::string_view kUnitsFolder = "ini/units/";
 constexpr std::string_view kMapsFolder = "ini/maps/";
@@ -74,6 +90,12 @@ void checkWaveDelays(const std::string& path, pugi::xml_node waves, const Battle
 
 bool BattleContentCheck::isRunTimeMacro(std::string_view name) {
     return std::find(std::begin(kRunTimeMacros), std::end(kRunTimeMacros), name) != std::end(kRunTimeMacros);
+}
+
+void BattleContentCheck::loadBattleAtlases() {
+    for (std::string_view atlas : kBattleAtlases)
+        if (engine::FileUtils::shared().exists(atlas))
+            engine::SpriteFrameCache::shared().addSpriteFramesWithFile(std::string(atlas));
 }
 
 bool BattleContentCheck::handles(std::string_view path, pugi::xml_node root) {

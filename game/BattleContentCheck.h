@@ -27,6 +27,8 @@ public:
                       std::vector<LintFinding>& findings);
     // Macros that only the running battle defines, which a description may name before they exist.
     static bool isRunTimeMacro(std::string_view name);
+    // The frames of the atlases a battle loads, for descriptions of the battle to name.
+    static void loadBattleAtlases();
 
 private:
     static void checkUnit(const std::string& path, pugi::xml_node root, const LineOf& lineOf,

@@ -433,6 +433,8 @@ void ContentLinter::checkMacrosAndFonts(const std::string& path, pugi::xml_node 
 void ContentLinter::checkDescription(const std::string& path, pugi::xml_node root,
                                      std::vector<LintFinding>& findings) {
     lastWasDescription_ = true;
+    if (!battleAtlasesLoaded_) BattleContentCheck::loadBattleAtlases();
+    battleAtlasesLoaded_ = true;
     MacroSnapshot macros;
     bool buildable = checkReferences(path, findings);
     checkNesting(path, root, findings, buildable);

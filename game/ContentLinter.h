@@ -75,5 +75,6 @@ private:
 
     std::map<std::string, std::vector<std::size_t>> newlines_;  // where each file's lines end
     bool lastWasDescription_ = false;
+    bool battleAtlasesLoaded_ = false;
     std::string lastFailure_;
 };
