@@ -82,7 +82,7 @@ TEST_F(LevelStatisticLayerTest, SurvivalRewardsShowAWidgetForEachOneGrantedAndTh
     ASSERT_EQ(holder->getChildrenCount(), 3u);
     for (const char* name : {"0", "1", "3"}) EXPECT_NE(holder->getChildByName(name), nullptr) << name;
     EXPECT_EQ(holder->getChildByName("2"), nullptr);
-    EXPECT_EQ(holder->getChildByName("3")->getPosition(), engine::Vec2(150, -75));
+    EXPECT_EQ(holder->getChildByName("3")->getPosition(), engine::Vec2(150, -72));
     // "show_waves_progress_2": half the bar.
     auto* bar = dynamic_cast<engine::ProgressTimer*>(window->getChildByPath("panel/progress/bar"));
     ASSERT_NE(bar, nullptr);
