@@ -187,4 +187,25 @@ TEST_F(ScoreNodeTest, NamesAreShownAsWrittenAndCountersAreLetGoWithThePanel) {
     ScoreCounter::shared().setMoney(ScoreCounter::kGold, 12, false);
 }
 
+TEST_F(ScoreNodeTest, ThePacksPanelCountsGearsAndShowsTheSurvivalScoreOnlyWhenAsked) {
+    usePack();
+    ScoreNode* panel = makePanel();
+    ScoreCounter::shared().setMoney(ScoreCounter::kGold, 75, false);
+    ScoreCounter::shared().setMoney(ScoreCounter::kGameScore, 300, false);
+    frames(70);
+    EXPECT_EQ(label("gears")->getString(), "75");
+    engine::Node* score = panel->getChildByName("score_back");
+    ASSERT_NE(score, nullptr);
+    EXPECT_FALSE(score->isVisible());
+    panel->setVisibleSurvivalScore(true);
+    frames(30);
+    EXPECT_TRUE(score->isVisible());
+    auto* value = dynamic_cast<engine::Label*>(panel->getChildByPath("score_back/survivalscore"));
+    ASSERT_NE(value, nullptr);
+    EXPECT_EQ(value->getString(), "300");
+    panel->setVisibleSurvivalScore(false);
+    frames(30);
+    EXPECT_FALSE(score->isVisible());
+}
+
 }  // namespace
