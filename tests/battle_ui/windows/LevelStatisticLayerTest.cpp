@@ -127,4 +127,19 @@ TEST_F(LevelStatisticLayerTest, RewardWidgetsOpenAndCloseThemselves) {
     EXPECT_EQ(UIReward::create(static_cast<Reward*>(nullptr), UIReward::Size::small), nullptr);
 }
 
+TEST_F(LevelStatisticLayerTest, ACardRewardShowsItsCardOrAQuestionMarkForARandomOne) {
+    for (bool random : {false, true}) {
+        SCOPED_TRACE(random);
+        UIReward::CardView card{"tower_gunman", 1, "tower", 3, random};
+        IntrusivePtr<UIReward> widget = UIReward::create(card, UIReward::Size::small);
+        ASSERT_NE(widget, nullptr);
+        EXPECT_EQ(widget->getChildByName("name")->isVisible(), !random);
+        EXPECT_EQ(widget->getChildByName("random")->isVisible(), random);
+        auto* count = dynamic_cast<engine::Label*>(widget->getChildByName("count"));
+        ASSERT_NE(count, nullptr);
+        EXPECT_EQ(count->getString(), "x3");
+        EXPECT_FALSE(Macros::table().isExist("card_name"));
+    }
+}
+
 }  // namespace
