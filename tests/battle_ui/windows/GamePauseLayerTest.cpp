@@ -101,7 +101,7 @@ TEST_F(GamePauseLayerTest, RestartAndQuitAskFirstAndNoReturnsToThePause) {
     for (const char* button : {"panel/menu/restart", "panel/menu/quit"}) {
         SCOPED_TRACE(button);
         tap(pause->getChildByPath(button));
-        auto* dialog = dynamic_cast<DialogLayer*>(topLayer());
+        IntrusivePtr<DialogLayer> dialog(dynamic_cast<DialogLayer*>(topLayer()));
         ASSERT_NE(dialog, nullptr);
         frames(30);
         tap(dialog->getChildByPath("panel/menu/no"));
