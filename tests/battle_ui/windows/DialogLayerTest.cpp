@@ -7,6 +7,7 @@
 #include "battle_ui/dialogs/LevelSummaryLayer.h"
 #include "battle_ui/dialogs/PopUp.h"
 #include "engine/scene/Label.h"
+#include "framework/core/xmlLoader.h"
 #include "tests/battle_ui/windows/WindowsFixture.h"
 
 namespace {
@@ -138,6 +139,21 @@ TEST_F(DialogLayerTest, TheSummaryShowsTheCountersAndClosesItself) {
     EXPECT_EQ(text("panel/gears/value"), "150");
     tap(summary->getChildByPath("panel/menu/close"));
     EXPECT_EQ(summary->getParent(), nullptr);
+}
+
+TEST_F(DialogLayerTest, TheWindowsEffectsRemoveThemselvesWhenDone) {
+    Macros::Temporal values({{"position", "200x200"}, {"score", "15"}, {"generate_gears_count", "8"}});
+    for (const char* path : {"ini/effects/fireworks_0.xml", "ini/effects/fireworks_1.xml",
+                             "ini/gamescene/scorefly.xml", "ini/gamescene/gearforwave.xml"}) {
+        SCOPED_TRACE(path);
+        IntrusivePtr<engine::Node> effect = xmlLoader::load_node(path);
+        ASSERT_NE(effect, nullptr);
+        scene_->addChild(effect.get());
+        frames(30);
+        EXPECT_NE(effect->getParent(), nullptr) << "still playing after half a second";
+        frames(150);
+        EXPECT_EQ(effect->getParent(), nullptr);
+    }
 }
 
 }  // namespace
