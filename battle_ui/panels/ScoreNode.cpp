@@ -65,8 +65,7 @@ engine::Label* ScoreNode::findLabel(const std::string& parameter, const std::str
 void ScoreNode::subscribe() {
     ScoreCounter& counter = ScoreCounter::shared();
     auto id = std::int64_t(uniqueId());
-    // The panel is a node in the scene graph, which outlives none of these calls: each is undone
-    // in the destructor.
+    // The callbacks hold the panel by a plain pointer; the destructor takes every one back.
     counter.observer(ScoreCounter::kCrystals).add(id, [this](int value) { on_change_crystals(value); });
     counter.observer(ScoreCounter::kGold).add(id, [this](int value) { on_change_money(value, false); });
     counter.observer(ScoreCounter::kHealth).add(id, [this](int value) { on_change_lifes(value, false); });
