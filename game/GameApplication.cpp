@@ -20,6 +20,7 @@
 #include "battle/score/ScoreCounter.h"
 #include "battle_ui/BattleUiTypes.h"
 #include "battle_ui/places/TowerMenuTypes.h"
+#include "battle_ui/windows/BattleWindowsTypes.h"
 #include "engine/core/Clock.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
@@ -129,6 +130,7 @@ void GameApplication::registration() {
     registerBattleTypes();
     registerBattleUiTypes();
     registerTowerMenuTypes();
+    registerBattleWindowsTypes();
     registerCustomReaders();
 }
 
