@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <set>
 
+#include "app/core/Macros.h"
 #include "battle/units/Bullet.h"
 #include "battle/units/Unit.h"
 #include "battle/units/UnitFile.h"
@@ -14,9 +15,18 @@
 namespace {
 
 // Defined by the battle while it runs: the drop point of an ability, a survival wave's number, a
-// score or gold fly, a generated gear count, an early wave's bonus and its icon's position.
-constexpr std::string_view kRunTimeMacros[] = {
-    "unit_position", "wave_number", "score", "scores", "position", "generate_gears_count", "reward_delay",
+// score or gold fly, a generated gear count, an early wave's bonus and its icon's position; and
+// by the card widgets while they build: the card's type, name, level and rarity. Descriptions are
+// checked with the sample value where one is given, so that the names built from them resolve.
+struct RunTimeMacro {
+    std::string_view name;
+    std::string_view sample;
+};
+constexpr RunTimeMacro kRunTimeMacros[] = {
+    {"unit_position", ""}, {"wave_number", ""},    {"score", ""},
+    {"scores", ""},        {"position", ""},       {"generate_gears_count", ""},
+    {"reward_delay", ""},  {"card_type", "tower"}, {"card_name", "tower_gunman"},
+    {"card_level", "1"},   {"card_rarity", "0"},
 };
 
 constexpr std::string_view kUnitsFolder = "ini/units/";
@@ -73,7 +83,14 @@ void checkWaveDelays(const std::string& path, pugi::xml_node waves, const Battle
 }  // namespace
 
 bool BattleContentCheck::isRunTimeMacro(std::string_view name) {
-    return std::find(std::begin(kRunTimeMacros), std::end(kRunTimeMacros), name) != std::end(kRunTimeMacros);
+    return std::any_of(std::begin(kRunTimeMacros), std::end(kRunTimeMacros),
+                       [name](const RunTimeMacro& macro) { return macro.name == name; });
+}
+
+void BattleContentCheck::setRunTimeMacroSamples() {
+    for (const RunTimeMacro& macro : kRunTimeMacros)
+        if (!macro.sample.empty() && !Macros::table().isExist(macro.name))
+            Macros::set(macro.name, macro.sample);
 }
 
 bool BattleContentCheck::handles(std::string_view path, pugi::xml_node root) {

@@ -27,6 +27,8 @@ public:
                       std::vector<LintFinding>& findings);
     // Macros that only the running battle defines, which a description may name before they exist.
     static bool isRunTimeMacro(std::string_view name);
+    // Gives the run-time macros that have a sample that value, unless they are defined.
+    static void setRunTimeMacroSamples();
 
 private:
     static void checkUnit(const std::string& path, pugi::xml_node root, const LineOf& lineOf,

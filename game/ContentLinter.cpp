@@ -434,6 +434,7 @@ void ContentLinter::checkDescription(const std::string& path, pugi::xml_node roo
                                      std::vector<LintFinding>& findings) {
     lastWasDescription_ = true;
     MacroSnapshot macros;
+    BattleContentCheck::setRunTimeMacroSamples();
     bool buildable = checkReferences(path, findings);
     checkNesting(path, root, findings, buildable);
     if (!buildable) return;

@@ -18,6 +18,7 @@
 #include "battle/BattleTypes.h"
 #include "battle/level/LevelParams.h"
 #include "battle/score/ScoreCounter.h"
+#include "battle_ui/hand/CardWidgetTypes.h"
 #include "engine/core/Clock.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
@@ -125,6 +126,7 @@ void GameApplication::registration() {
     // Each subsystem books its own types, from the bottom up, so a later one may replace a name.
     registerFrameworkTypes();
     registerBattleTypes();
+    registerCardWidgetTypes();
     registerCustomReaders();
 }
 
@@ -272,6 +274,8 @@ void GameApplication::linkPlugins() {
 bool GameApplication::showFirstScene() {
     // The title screen takes this place once it exists.
     engine::SpriteFrameCache::shared().addSpriteFramesWithFile(kFirstSceneAtlas);
+    // The card widgets' atlases, until the title screen loads them.
+    loadCardAtlases();
     // Unlike the player's first screen, an asked-for description that does not build stops the
     // launch, so that a script previewing it hears of the failure.
     if (!startOptions_.scene.empty()) return ScenePreview::show(startOptions_.scene, startOptions_.watch);
