@@ -152,6 +152,15 @@ void CardsStack::onLoaded() {
     updateLabels();
 }
 
+void CardsStack::setCard(Card* card) {
+    card_ = card;
+    for (const IntrusivePtr<UICard>& own : cards_) {
+        own->setCard(card);
+        if (card) own->setCardLevel(card->getMaxCollectedLevel());
+    }
+    updateLabels();
+}
+
 IntrusivePtr<UICard> CardsStack::makeCard() {
     return card_ ? UICard::createFor(*card_, card_->getMaxCollectedLevel()) : nullptr;
 }

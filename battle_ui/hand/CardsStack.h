@@ -62,6 +62,8 @@ public:
     void endProgress();
     void updateLabels();
 
+    // Gives a pile built from a description, and each of its cards, the catalogue card it plays.
+    void setCard(Card* card);
     Card* getCard() const { return card_; }
     int getCount() const { return count_; }
     bool isEndless() const { return endless_; }
