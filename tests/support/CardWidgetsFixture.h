@@ -27,10 +27,23 @@ protected:
         engine::FileUtils::shared().purgeCache();
         registerCardWidgetTypes();
         loadCardAtlases();
+        newScene();
+    }
+    // A fresh running scene with an empty main layer.
+    void newScene() {
+        input().clearTouches();
         main_ = LayerExt::create();
         scene_ = SmartScene::create(main_.get());
         engine::Director::instance().runWithScene(scene_.get());
         frame(0);
+    }
+    // The name of the top layer pushed over the main layer; "" when none.
+    std::string topLayerName() const {
+        const auto& stack = scene_->getStack();
+        for (auto group = stack.rbegin(); group != stack.rend(); ++group)
+            for (auto layer = group->rbegin(); layer != group->rend(); ++layer)
+                if (layer->get() != main_.get() && (*layer)->getParent()) return (*layer)->getName();
+        return "";
     }
     void TearDown() override {
         input().clearTouches();
