@@ -8,7 +8,6 @@
 #include "battle_ui/hand/CardWidgetTypes.h"
 #include "battle_ui/hand/UICard.h"
 #include "battle_ui/scene/GameScene.h"
-#include "framework/core/xmlLoader.h"
 #include "cards/Card.h"
 #include "cards/CardsController.h"
 #include "engine/actions/CallFunc.h"
@@ -19,6 +18,7 @@
 #include "engine/actions/Sequence.h"
 #include "engine/actions/Spawn.h"
 #include "engine/core/Random.h"
+#include "framework/core/xmlLoader.h"
 #include "host/AdMob.h"
 
 namespace {
@@ -158,6 +158,9 @@ void DeckController::onLoaded() {
 void DeckController::onEnter() {
     engine::Node::onEnter();
     AdMob::hideBanner();
+    // Back from under a layer above (a pop-up, a card screen): a drag it cut short is undone.
+    if (entered_) afterPop();
+    entered_ = true;
     if (subscribed_) return;
     subscribed_ = true;
     auto key = CardsController::DragObserver::Key(uniqueId());

@@ -70,7 +70,7 @@ public:
     void hideCollectionOutsideRects();
     void onCardDragBegan(UICard* card, const engine::Vec2& position);
     void onCardDragEnded(UICard* card, const engine::Vec2& position);
-    // Builds the rows again shortly after a layer above closed.
+    // Builds the rows again shortly after a layer above closed; entering the scene again runs it.
     void afterPop();
 
     // The row of a type (the single row when one place shows all types); null when none.
@@ -143,4 +143,5 @@ private:
     PositionFunction positionInDeck_;
     RotationFunction rotationInDeck_;
     bool subscribed_ = false;
+    bool entered_ = false;
 };

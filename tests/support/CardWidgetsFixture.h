@@ -37,14 +37,15 @@ protected:
         engine::Director::instance().runWithScene(scene_.get());
         frame(0);
     }
-    // The name of the top layer pushed over the main layer; "" when none.
-    std::string topLayerName() const {
+    // The top layer pushed over the main layer; null when none.
+    engine::Layer* topLayer() const {
         const auto& stack = scene_->getStack();
         for (auto group = stack.rbegin(); group != stack.rend(); ++group)
             for (auto layer = group->rbegin(); layer != group->rend(); ++layer)
-                if (layer->get() != main_.get() && (*layer)->getParent()) return (*layer)->getName();
-        return "";
+                if (layer->get() != main_.get() && (*layer)->getParent()) return layer->get();
+        return nullptr;
     }
+    std::string topLayerName() const { return topLayer() ? topLayer()->getName() : ""; }
     void TearDown() override {
         input().clearTouches();
         scene_ = nullptr;

@@ -150,6 +150,13 @@ TEST_F(DeckControllerTest, ACardBeyondItsTypesLimitShowsItsPopUpAndStaysOut) {
         frames(5);
         EXPECT_EQ(topLayerName(), c.popUp) << c.dragged;
         EXPECT_EQ(deckNames().count(c.dragged) != 0, c.inDeckAfter) << c.dragged;
+        EXPECT_FALSE(widget(c.dragged)->isDragging()) << c.dragged << " is let go under the pop-up";
+        // Under the pop-up the editor waits; once it closes, the card goes back to its row.
+        if (auto* popUp = dynamic_cast<LayerExt*>(topLayer())) popUp->disappearance();
+        frames(60);
+        EXPECT_EQ(topLayerName(), "");
+        float row = c.dragged[0] == 't' ? 300 : c.dragged[0] == 'h' ? 170 : 40;
+        EXPECT_EQ(widget(c.dragged)->getPositionY(), c.inDeckAfter ? 525 : row) << c.dragged;
         bool added = std::find(c.deck.begin(), c.deck.end(), c.dragged) == c.deck.end() && c.inDeckAfter;
         EXPECT_EQ(controller_->getDeck().size(), c.deck.size() + (added ? 1 : 0)) << c.dragged;
     }
