@@ -199,6 +199,13 @@ void CardsController::saveCards() {
     data.save();
 }
 
+void CardsController::setDeck(const std::vector<std::string>& names, int typeMask) {
+    std::set<std::string, std::less<>> inDeck(names.begin(), names.end());
+    for (auto& [name, card] : cards_)
+        if (card.type & typeMask) card.setInDeck(inDeck.count(name) != 0);
+    saveCards();
+}
+
 void CardsController::loadDefaultDecks() {
     UserData& data = UserData::shared();
     if (data.get<int>(kDefaultDecksAppliedKey, 0) != 0) return;

@@ -54,6 +54,8 @@ public:
     // One more copy at a level (a card the player did not hold becomes new); saved. Names the
     // catalogue lacks are ignored.
     void addToCollection(std::string_view name, int level);
+    // Every card of the mask is in the deck exactly when the list names it; saved.
+    void setDeck(const std::vector<std::string>& names, int typeMask);
     // Writes the collection and deck flags and saves the user data.
     void saveCards();
     // Applies the saved collection to the catalogue.

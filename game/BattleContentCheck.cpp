@@ -21,7 +21,8 @@ namespace {
 // its icon's position; the tower a preview shows, its card level and its radius; the amount a
 // damage number shows. The battle's windows define the rest as they build: the level's price and
 // number (pause), the result's counters and stars (results), a reward's count and size (reward
-// widgets), a creep kind's name and count (summary tiles).
+// widgets), a creep kind's name and count (summary tiles); the card widgets their card's type,
+// name, level and rarity. A macro already defined keeps its value.
 // clang-format off
 constexpr std::pair<std::string_view, std::string_view> kRunTimeMacros[] = {
     {"unit_position", "0x0"}, {"wave_number", "1"}, {"score", "0"}, {"scores", "0"},
@@ -37,6 +38,7 @@ constexpr std::pair<std::string_view, std::string_view> kRunTimeMacros[] = {
     {"count", "1"}, {"low", "yes"}, {"medium", "no"}, {"high", "no"},
     {"size", "yes"}, {"size_big", "no"}, {"size_small", "yes"},
     {"card_name", "tower_gunman"}, {"card_rarity", "0"}, {"card_type", "tower"}, {"card_count", "1"},
+    {"card_level", "1"},
     {"random_card_name", "no"}, {"not_random_card_name", "yes"},
     {"creep_name", "creep_basic"}, {"creep_count", "1"},
 };
@@ -101,7 +103,8 @@ bool BattleContentCheck::isRunTimeMacro(std::string_view name) {
 }
 
 void BattleContentCheck::defineRunTimeMacros() {
-    for (const auto& [name, value] : kRunTimeMacros) Macros::set(name, value);
+    for (const auto& [name, value] : kRunTimeMacros)
+        if (!Macros::table().isExist(name)) Macros::set(name, value);
 }
 
 bool BattleContentCheck::handles(std::string_view path, pugi::xml_node root) {

@@ -19,6 +19,7 @@
 #include "battle/level/LevelParams.h"
 #include "battle/score/ScoreCounter.h"
 #include "battle_ui/BattleUiTypes.h"
+#include "battle_ui/hand/CardWidgetTypes.h"
 #include "battle_ui/places/TowerMenuTypes.h"
 #include "battle_ui/windows/BattleWindowsTypes.h"
 #include "engine/core/Clock.h"
@@ -131,6 +132,7 @@ void GameApplication::registration() {
     registerBattleUiTypes();
     registerTowerMenuTypes();
     registerBattleWindowsTypes();
+    registerCardWidgetTypes();
     registerCustomReaders();
 }
 
@@ -278,6 +280,8 @@ void GameApplication::linkPlugins() {
 bool GameApplication::showFirstScene() {
     // The title screen takes this place once it exists.
     engine::SpriteFrameCache::shared().addSpriteFramesWithFile(kFirstSceneAtlas);
+    // The card widgets' atlases, until the title screen loads them.
+    loadCardAtlases();
     // Unlike the player's first screen, an asked-for description that does not build stops the
     // launch, so that a script previewing it hears of the failure.
     if (!startOptions_.scene.empty()) return ScenePreview::show(startOptions_.scene, startOptions_.watch);

@@ -6,6 +6,7 @@
 #include "app/services/MainThreadFunc.h"
 #include "engine/core/Log.h"
 #include "host/AdMob.h"
+#include "host/AdsPlugin.h"
 
 namespace {
 
@@ -33,5 +34,7 @@ extern "C" void nativeVideoEnd() {
     MainThreadFunc::shared().push_back([] {
         if (auto& grant = videoRewardHandler()) grant(kVideoRewardCrystals);
         AdMob::sendStatistics("free_gem", "VIDEO_REWARDED-" + std::to_string(kVideoRewardCrystals));
+        // Screens that asked for the video (the deck selector's extra slot) hear it was watched.
+        AdsPlugin::shared().onVideoWatched();
     });
 }

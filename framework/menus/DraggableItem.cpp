@@ -41,26 +41,40 @@ engine::Vec2 DraggableItem::inParent(engine::Vec2 world) const {
 }
 
 bool DraggableItem::onTouchBegan(engine::Touch* touch) {
-    if (touchId_ != -1 || !dragEnabled_) return false;
+    if (touchId_ != -1 || (!dragEnabled_ && !tapWhileDragDisabled_)) return false;
     for (const engine::Node* n = this; n; n = n->getParent())
         if (!n->isVisible()) return false;
     if (!hitTest(touch->getLocation())) return false;
     touchId_ = touch->getId();
-    start_ = inParent(touch->getLocation());
+    startTouch_ = lastTouch_ = touch->getLocation();
+    start_ = grabWhereTouched_ ? getPosition() : inParent(touch->getLocation());
     target_ = start_;
     setLocalZOrder(getLocalZOrder() + 1);
     return true;
 }
 
 void DraggableItem::onTouchMoved(engine::Touch* touch) {
-    if (touch->getId() != touchId_) return;
+    if (touch->getId() != touchId_ || !dragEnabled_) return;
+    lastTouch_ = touch->getLocation();
     target_ += inParent(touch->getLocation()) - inParent(touch->getPreviousLocation());
     if (!dragging_ && start_.distanceSquared(target_) > kDragDistanceSquared) {
         dragging_ = true;
-        dragBegan_.pushevent(this);
         scheduleUpdate();
+        onDragBegan(startTouch_);
     }
-    if (dragging_) dragMoved_.pushevent(this, touch->getLocation());
+    if (dragging_) onDragMoved(touch->getLocation());
+}
+
+void DraggableItem::onDragBegan(engine::Vec2) {
+    dragBegan_.pushevent(this);
+}
+
+void DraggableItem::onDragMoved(engine::Vec2 touch) {
+    dragMoved_.pushevent(this, touch);
+}
+
+void DraggableItem::onDragEnded(engine::Vec2) {
+    dragEnded_.pushevent(this);
 }
 
 void DraggableItem::onTouchEnded(engine::Touch* touch, bool cancelled) {
@@ -69,16 +83,16 @@ void DraggableItem::onTouchEnded(engine::Touch* touch, bool cancelled) {
     touchId_ = -1;
     setLocalZOrder(getLocalZOrder() - 1);
     if (dragging_)
-        finishDrag();
+        finishDrag(touch->getLocation());
     else if (!cancelled && hitTest(touch->getLocation()))
         onTap();
 }
 
-void DraggableItem::finishDrag() {
+void DraggableItem::finishDrag(engine::Vec2 touch) {
     dragging_ = false;
     unscheduleUpdate();
     setPosition(target_);
-    dragEnded_.pushevent(this);
+    onDragEnded(touch);
 }
 
 void DraggableItem::onTap() {
@@ -95,7 +109,7 @@ void DraggableItem::onExit() {
     if (touchId_ != -1) {
         touchId_ = -1;
         setLocalZOrder(getLocalZOrder() - 1);
-        if (dragging_) finishDrag();
+        if (dragging_) finishDrag(lastTouch_);
     }
     mlMenuItem::onExit();
 }

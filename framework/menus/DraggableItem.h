@@ -43,20 +43,36 @@ public:
     ObServer<DraggableItem, MoveObserver>& observerDragMoved() { return dragMoved_; }
     ObServer<DraggableItem, DragObserver>& observerDragEnded() { return dragEnded_; }
 
+protected:
+    // What a drag tells, with touch locations in world space; the defaults tell the observers.
+    virtual void onDragBegan(engine::Vec2 start);
+    virtual void onDragMoved(engine::Vec2 touch);
+    virtual void onDragEnded(engine::Vec2 touch);
+    // Cards keep the offset at which the finger took them (the target starts at the item's
+    // position, not under the finger), and a press is still followed, as a tap, while dragging
+    // is off.
+    void setGrabWhereTouched(bool enabled) { grabWhereTouched_ = enabled; }
+    void setTapWhileDragDisabled(bool enabled) { tapWhileDragDisabled_ = enabled; }
+
 private:
     bool onTouchBegan(engine::Touch* touch);
     void onTouchMoved(engine::Touch* touch);
     void onTouchEnded(engine::Touch* touch, bool cancelled);
     engine::Vec2 inParent(engine::Vec2 world) const;
-    void finishDrag();
+    void finishDrag(engine::Vec2 touch);
 
     IntrusivePtr<engine::TouchListener> listener_;
     bool listening_ = false;
     bool dragEnabled_ = true;
+    bool grabWhereTouched_ = false;
+    bool tapWhileDragDisabled_ = false;
     bool dragging_ = false;
     int touchId_ = -1;
+    // The target when the touch began: the drag threshold is measured from it.
     engine::Vec2 start_;
     engine::Vec2 target_;
+    engine::Vec2 startTouch_;
+    engine::Vec2 lastTouch_;
     ObServer<DraggableItem, DragObserver> dragBegan_;
     ObServer<DraggableItem, MoveObserver> dragMoved_;
     ObServer<DraggableItem, DragObserver> dragEnded_;

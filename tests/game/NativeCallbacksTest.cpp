@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <thread>
+#include <vector>
 
 #include "app/services/DebugIDs.h"
 #include "app/services/MainThreadFunc.h"
 #include "engine/core/Log.h"
 #include "game/native_callbacks.h"
+#include "host/AdsPlugin.h"
 #include "support/RecordingHostBridge.h"
 
 TEST(NativeCallbacks, ThePhoneIdFromAHostThreadIsStoredOnTheMainThread) {
@@ -39,6 +41,9 @@ TEST(NativeCallbacks, AWatchedHostVideoGrantsFiveCrystalsAndReportsItOnTheMainTh
     MainThreadFunc::shared();
     int granted = 0;
     setVideoRewardHandler([&granted](int crystals) { granted += crystals; });
+    // A screen that asked for the video hears that it was watched.
+    std::vector<bool> heard;
+    AdsPlugin::shared().observerVideoResult.add(1, [&heard](bool watched) { heard.push_back(watched); });
 
     std::thread sdk([] { nativeVideoEnd(); });
     sdk.join();
@@ -48,7 +53,10 @@ TEST(NativeCallbacks, AWatchedHostVideoGrantsFiveCrystalsAndReportsItOnTheMainTh
     ASSERT_EQ(host->calls.size(), 1u);
     EXPECT_EQ(host->calls[0].arguments,
               (std::vector<HostValue>{std::string("free_gem"), std::string("VIDEO_REWARDED-5")}));
+    AdsPlugin::shared().update(0);
+    EXPECT_EQ(heard, std::vector<bool>{true});
 
+    AdsPlugin::shared().observerVideoResult.remove(1);
     setVideoRewardHandler(nullptr);
     HostBridge::install(nullptr);
 }

@@ -7,6 +7,7 @@
 
 #include "battle/BattleTypes.h"
 #include "battle/board/HeadlessGameLayer.h"
+#include "battle/score/ScoreCounter.h"
 #include "battle/units/UnitCardSource.h"
 #include "battle/units/UnitInfo.h"
 #include "battle_ui/BattleAtlases.h"
@@ -92,6 +93,8 @@ TEST_F(TowerMenuScreenshotTest, TheMenuStandsAroundItsTowerInsideTheRadiusRing) 
     Unit* tower = layer->getBoard()->createTower("tower_gunman", place, false);
     ASSERT_NE(tower, nullptr);
     ASSERT_EQ(tower->getCountUpgrades(), 3u);
+    // Enough gold for every line, so that no button is greyed out.
+    ScoreCounter::shared().setMoney(ScoreCounter::kGold, 1000, false);
     IntrusivePtr<GameLayer> owner = GameLayer::create(nullptr, layer->getBoard());
     MenuTowerUpgrade* menu = MenuTowerUpgrade::create(owner.get(), "ini/gamescene/menu_towerupgrade.xml");
     ASSERT_NE(menu, nullptr);
