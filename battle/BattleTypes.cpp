@@ -3,15 +3,21 @@
 #include "battle/score/RewardScore.h"
 #include "battle/units/Bullet.h"
 #include "battle/units/Unit.h"
+#include "battle/units/UnitBombingAirship.h"
+#include "battle/units/UnitCharger.h"
+#include "battle/units/UnitWithFadeEffects.h"
 #include "framework/core/Factory.h"
 
 void registerBattleTypes() {
     Factory& factory = Factory::shared();
     factory.book<Unit>("unit");
-    // Creeps get their own class with their fade effects; the name is theirs already.
-    factory.book<Unit>("creep");
+    factory.book<UnitWithFadeEffects>("creep");
+    factory.book<UnitCharger>("charger");
+    factory.book<UnitBombingAirship>("bombing_airship");
     factory.book<Bullet>("bullet");
     Unit::bookProperties();
     Bullet::bookProperties();
+    UnitWithFadeEffects::bookProperties();
+    UnitRoadMover::bookProperties();
     factory.book<RewardScore>("rewardscore");
 }
