@@ -2,9 +2,12 @@
 
 #include "battle/score/RewardScore.h"
 #include "battle/units/Bullet.h"
+#include "battle/units/HeroIncognito.h"
 #include "battle/units/Unit.h"
 #include "battle/units/UnitBombingAirship.h"
 #include "battle/units/UnitCharger.h"
+#include "battle/units/UnitRobot.h"
+#include "battle/units/UnitRocket.h"
 #include "battle/units/UnitWithFadeEffects.h"
 #include "framework/core/Factory.h"
 
@@ -14,10 +17,18 @@ void registerBattleTypes() {
     factory.book<UnitWithFadeEffects>("creep");
     factory.book<UnitCharger>("charger");
     factory.book<UnitBombingAirship>("bombing_airship");
+    factory.book<UnitDesant>("desant");
+    factory.book<Hero>("hero");
+    factory.book<HeroIncognito>("heroincognito");
+    factory.book<UnitRobot>("robot");
+    factory.book<UnitRocket>("unitrocket");
     factory.book<Bullet>("bullet");
     Unit::bookProperties();
     Bullet::bookProperties();
     UnitWithFadeEffects::bookProperties();
     UnitRoadMover::bookProperties();
+    UnitDesant::bookProperties();
+    Hero::bookProperties();
+    HeroIncognito::bookProperties();
     factory.book<RewardScore>("rewardscore");
 }

@@ -9,7 +9,9 @@
 #include "app/services/UserData.h"
 #include "battle/board/IGameLayer.h"
 #include "battle/routes/RouteGeometry.h"
+#include "battle/units/Hero.h"
 #include "battle/units/UnitFile.h"
+#include "battle/units/UnitRobot.h"
 #include "engine/resources/FileUtils.h"
 
 namespace {
@@ -78,6 +80,8 @@ void GameBoard::startGame() {
 
 void GameBoard::clear() {
     units_.clear();
+    heroes_.clear();
+    robot_ = nullptr;
     pendingUnits_.clear();
     dyingUnits_.clear();
     creepsRoutes_.clear();
@@ -286,6 +290,12 @@ void GameBoard::death(Unit* unit) {
         removeFrom(dyingUnits_, unit);
         if (killed && isLocalBoard()) UserData::shared().achievementCounter("ke", 1);
     }
+    if (unit->getType() & UnitType::hero) {
+        auto found = std::find_if(heroes_.begin(), heroes_.end(),
+                                  [unit](const IntrusivePtr<Hero>& hero) { return hero.get() == unit; });
+        if (found != heroes_.end()) heroes_.erase(found);
+    }
+    if (unit == robot_) robot_ = nullptr;
     if (unit->getType() == UnitType::tower) {
         removeFrom(units_, unit);
         removeTower(unit, false);
