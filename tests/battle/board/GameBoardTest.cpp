@@ -312,6 +312,29 @@ TEST_F(GameBoardTest, AnAbilityOnTheMirrorBoardLeavesTheLocalGoldAndCountersAlon
     EXPECT_EQ(UserData::shared().achievementValue("uf"), counter + 1);
 }
 
+TEST_F(GameBoardTest, AnAbilityCardsLevelEntrySetsItsUnitCountLifetimeAndCreationEvent) {
+    write("ini/cards/cards.xml", R"(<cardslist><cards>
+      <ability name="squad" early="yes" paramcollection="cost:0">
+        <cardlevels><level unitcount="3" lifetime="2" eventoncreate="on_drop"/></cardlevels></ability>
+      </cards></cardslist>)");
+    write("ini/units/squad.xml", "<units><unit type=\"desant\" unittype=\"desant\" health=\"10\">" +
+                                     kAllAngles + creepMachine(0.2f) +
+                                     "<events><list name=\"on_drop\"><setproperty property=\"addradius\" "
+                                     "value=\"7\"/></list></events></unit></units>");
+    engine::FileUtils::shared().setSearchPaths({dir_.path(), ""});
+    engine::FileUtils::shared().purgeCache();
+    UnitInfo::shared().clear();
+    CardsController::shared().reload();
+    Unit* last = board().createActiveSkillUnit("squad", {10, 10}, 999, 1);
+    ASSERT_NE(last, nullptr);
+    EXPECT_EQ(board().getUnits().size(), 3u);
+    for (const IntrusivePtr<Unit>& unit : board().getUnits()) EXPECT_FLOAT_EQ(unit->getRadius(), 7);
+    // No game runs here: the board is stepped by hand.
+    for (int i = 0; i < 130; ++i) board().update(kStep);
+    EXPECT_TRUE(board().getUnits().empty()) << "they last the entry's two seconds";
+    CardsController::shared().reload();
+}
+
 TEST_F(GameBoardTest, BuildingSellingAndWavesAreReportedToTheHost) {
     auto bridge = std::make_unique<RecordingHostBridge>();
     RecordingHostBridge* host = bridge.get();
