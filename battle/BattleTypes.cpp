@@ -1,5 +1,10 @@
 #include "battle/BattleTypes.h"
 
+#include "battle/events/EventAreaDamage.h"
+#include "battle/events/EventCreateUnitReverseRoute.h"
+#include "battle/events/EventGrid.h"
+#include "battle/events/EventHeroMoveTo.h"
+#include "battle/events/EventHeroTestDrive.h"
 #include "battle/score/RewardScore.h"
 #include "battle/units/Bullet.h"
 #include "battle/units/HeroIncognito.h"
@@ -31,4 +36,10 @@ void registerBattleTypes() {
     Hero::bookProperties();
     HeroIncognito::bookProperties();
     factory.book<RewardScore>("rewardscore");
+    factory.book<EventCreateUnit>("createunit");
+    factory.book<EventCreateUnitReverseRoute>("createunit_reverseroute");
+    factory.book<EventAreaDamage>("areadamage");
+    factory.book<EventHeroMoveTo>("heromove");
+    factory.book<EventHeroTestDrive>("herotestsrive");
+    factory.book<EventGrid>("eventgrid");
 }

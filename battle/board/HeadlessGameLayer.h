@@ -51,6 +51,7 @@ public:
     void startGame() override;
     engine::Node* getObjectsNode() override { return objects_; }
     NodeExt* getEventsNode() override { return this; }
+    GameBoard* getGameBoard() const override { return board_.get(); }
     bool addTowerPlace(const TowerPlaseDef& place) override;
     void eraseTowerPlace(engine::Vec2 position) override;
     bool isTowerPlace(engine::Vec2 point) const override { return getTowerPlaceInLocation(point) != nullptr; }

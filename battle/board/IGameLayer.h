@@ -13,6 +13,7 @@
 namespace engine {
 class Node;
 }
+class GameBoard;
 class Hero;
 class NodeExt;
 class Unit;
@@ -41,6 +42,8 @@ public:
     virtual void removeUnitNode(Unit* unit);
     // The node the level's scripted events run on.
     virtual NodeExt* getEventsNode() { return nullptr; }
+    // The board the layer shows, for scripted events that act on the battle; null when unknown.
+    virtual GameBoard* getGameBoard() const { return nullptr; }
     // A tower kind players may not build in this level.
     virtual void excludeTower(const std::string& name) {}
 
