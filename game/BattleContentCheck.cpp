@@ -14,9 +14,11 @@
 namespace {
 
 // Defined by the battle while it runs: the drop point of an ability, a survival wave's number, a
-// score or gold fly, a generated gear count, an early wave's bonus and its icon's position.
+// score or gold fly, a generated gear count, an early wave's bonus and its icon's position, and a
+// teleporting hero's old and new positions and name.
 constexpr std::string_view kRunTimeMacros[] = {
-    "unit_position", "wave_number", "score", "scores", "position", "generate_gears_count", "reward_delay",
+    "unit_position",        "wave_number",  "score",  "scores", "position",
+    "generate_gears_count", "reward_delay", "oldpos", "newpos", "unit",
 };
 
 constexpr std::string_view kUnitsFolder = "ini/units/";
@@ -182,12 +184,20 @@ void BattleContentCheck::checkCards(const std::string& path, pugi::xml_node root
         std::string name = card.attribute("name").as_string();
         std::string params = std::string(",") + card.attribute("paramcollection").as_string() + ",";
         pugi::xml_node child = card.child("paramcollection");
+        // Only towers are sold; a hangar card is a robot part and a robot skill card (other) fires
+        // the robot's own skill, so neither is built from a unit file, and a part costs nothing.
+        std::string_view type = card.name();
+        bool part = type == "hangar", skill = type == "other";
         for (const char* key : {"cost", "sellrate"}) {
+            if ((key == std::string_view("sellrate") && type != "tower") ||
+                (key == std::string_view("cost") && part))
+                continue;
             bool given = params.find(std::string(",") + key + ":") != std::string::npos || child.child(key) ||
                          child.find_child_by_attribute("name", key);
             if (!given) add(findings, path, line, "the card \"" + name + "\" has no \"" + key + "\"");
         }
-        if (!unitExists(name)) add(findings, path, line, "the card \"" + name + "\" has no unit file");
+        if (!part && !skill && !unitExists(name))
+            add(findings, path, line, "the card \"" + name + "\" has no unit file");
     }
 }
 

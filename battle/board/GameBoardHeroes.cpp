@@ -1,4 +1,5 @@
 // The board's heroes, its robot and the road movers the player sends.
+#include <algorithm>
 #include <cmath>
 
 #include "app/core/logging.h"
@@ -50,7 +51,10 @@ bool GameBoard::isPassable(const engine::Vec2& point) const {
     if (!grid_) return false;
     int row = 0, column = 0;
     grid_->getCellInLocation(point, row, column);
-    return grid_->isPassed(row, column);
+    // A point off the grid is in no cell, though the nearest one is found for it.
+    engine::Size cell = grid_->cellSize();
+    float reach = std::max(cell.width, cell.height);
+    return grid_->getCellPosition(row, column).distance(point) <= reach && grid_->isPassed(row, column);
 }
 
 Hero* GameBoard::getHero(const std::string& name) const {

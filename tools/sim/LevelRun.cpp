@@ -1,8 +1,10 @@
 #include "tools/sim/LevelRun.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <limits>
+#include <set>
 
 #include "app/core/conversions.h"
 #include "app/core/split.h"
@@ -12,6 +14,7 @@
 #include "battle/units/UnitFile.h"
 #include "battle/units/UnitInfo.h"
 #include "battle/units/UnitNames.h"
+#include "battle/units/UnitRoadMover.h"
 #include "battle/units/UnitRobot.h"
 #include "cards/CardsController.h"
 #include "engine/core/Random.h"
@@ -143,6 +146,33 @@ void playDeck(HeadlessGameLayer& layer, std::vector<std::string>& played) {
     }
 }
 
+// Every road mover standing on the board is sent back up the road nearest to it, from where it
+// stands, as far as it may go: it meets the creeps head on.
+void sendRoadMovers(GameBoard& board, std::set<int>& sent, std::vector<std::string>& played) {
+    for (const IntrusivePtr<Unit>& unit : board.getUnits()) {
+        auto* mover = dynamic_cast<UnitRoadMover*>(unit.get());
+        if (!mover || sent.count(mover->getId())) continue;
+        sent.insert(mover->getId());
+        float distance = std::numeric_limits<float>::max();
+        RoutePoints lane = board.getRoute(mover->getPosition(), distance).main;
+        if (lane.size() < 2) continue;
+        std::reverse(lane.begin(), lane.end());
+        RoutePoints route{mover->getPosition()};
+        float left = mover->getAvailableDistance() > 0 ? mover->getAvailableDistance() : 1e9f;
+        std::size_t from = 0;
+        for (std::size_t i = 1; i < lane.size(); ++i)
+            if (lane[i].distance(mover->getPosition()) < lane[from].distance(mover->getPosition())) from = i;
+        for (std::size_t i = from; i < lane.size() && left > 0; ++i) {
+            float step = lane[i].distance(route.back());
+            engine::Vec2 next =
+                step <= left ? lane[i] : route.back() + (lane[i] - route.back()) * (left / step);
+            left -= std::min(step, left);
+            route.push_back(next);
+        }
+        if (board.sendRoadMover(mover, route)) played.push_back(mover->getName());
+    }
+}
+
 }  // namespace
 
 std::string LevelRun::Step::text() const {
@@ -185,6 +215,7 @@ LevelRun::Result LevelRun::run(const Options& options) {
     // A built place leaves the layer's list, so a script's place numbers stay those of the start.
     std::vector<bool> taken(original.size(), false);
 
+    std::set<int> sentMovers;
     std::size_t nextStep = 0;
     unsigned lastWave = 0;
     int peakAlive = 0;
@@ -247,6 +278,7 @@ LevelRun::Result LevelRun::run(const Options& options) {
             playDeck(*layer, result.built);
             if (creepsOn(board) == 0) layer->tapWaveIcon();
         }
+        sendRoadMovers(board, sentMovers, result.built);
         director.mainLoop(options.step);
         ++result.frames;
         result.simulatedSeconds += options.step;
