@@ -1,10 +1,13 @@
 #include "battle/BattleTypes.h"
 
 #include "battle/events/EventAreaDamage.h"
+#include "battle/events/EventCreateEffect.h"
 #include "battle/events/EventCreateUnitReverseRoute.h"
+#include "battle/events/EventDestroyTarget.h"
 #include "battle/events/EventGrid.h"
 #include "battle/events/EventHeroMoveTo.h"
 #include "battle/events/EventHeroTestDrive.h"
+#include "battle/events/EventRateTowers.h"
 #include "battle/score/RewardScore.h"
 #include "battle/units/Bullet.h"
 #include "battle/units/HeroIncognito.h"
@@ -39,6 +42,9 @@ void registerBattleTypes() {
     factory.book<EventCreateUnit>("createunit");
     factory.book<EventCreateUnitReverseRoute>("createunit_reverseroute");
     factory.book<EventAreaDamage>("areadamage");
+    factory.book<EventCreateEffect>("createeffect");
+    factory.book<EventDestroyTarget>("destroytarget");
+    factory.book<EventRateTowers>("ratetowers");
     factory.book<EventHeroMoveTo>("heromove");
     factory.book<EventHeroTestDrive>("herotestsrive");
     factory.book<EventGrid>("eventgrid");

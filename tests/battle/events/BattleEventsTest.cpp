@@ -143,4 +143,56 @@ TEST_F(BattleEventsTest, AHeroMoveFindsTheBoardsHeroAndOutsideABattleDoesNothing
     runEvent(R"(<herotestsrive hero="scout"/>)", scout);
 }
 
+TEST_F(BattleEventsTest, DestroyingTakesTheFirstAllowedUnitsInBoardOrderAndPaysForEach) {
+    writeChild();
+    writeUnit("other",
+              unitXml("type=\"creep\" unittype=\"creep\" health=\"5\"", "", kAllAngles + creepMachine()));
+    writeUnit("trap", unitXml("type=\"unit\" unittype=\"tower\"", ""));
+    Unit* trap = place("trap", {0, 0});
+    std::vector<Unit*> children{place("child", {10, 0}), place("child", {20, 0}), place("child", {30, 0})};
+    Unit* other = place("other", {5, 0});
+    std::size_t marks = layer.objects->getChildrenCount();
+    runEvent(R"(<destroytarget allowunits="child" count="2" gears="15" radius="100" action="FadeOut[0.5]"/>)",
+             trap);
+    EXPECT_FLOAT_EQ(children[0]->getCurrentHealth(), 0);
+    EXPECT_FLOAT_EQ(children[1]->getCurrentHealth(), 0);
+    EXPECT_FLOAT_EQ(children[2]->getCurrentHealth(), 5);
+    EXPECT_FLOAT_EQ(other->getCurrentHealth(), 5);
+    EXPECT_EQ(board->gold, 30);
+    EXPECT_EQ(layer.objects->getChildrenCount(), marks + 2) << "a mark on each";
+}
+
+TEST_F(BattleEventsTest, RatingTowersScalesTheOtherTowersFireDelayAndARateOfZeroInvertedLeavesIt) {
+    writeUnit("tower", unitXml("type=\"unit\" unittype=\"tower\" firedelay=\"1\"", ""));
+    struct Case {
+        const char* event;
+        float delay;
+    };
+    const Case cases[] = {
+        {R"(<ratetowers property="rate" rate="0.5" radius="100"/>)", 0.5f},
+        {R"(<ratetowers property="rate" rate="0.5" radius="100" inverted="yes"/>)", 2},
+        {R"(<ratetowers property="rate" rate="0" radius="100" inverted="yes"/>)", 1},
+        {R"(<ratetowers property="range" rate="0.5" radius="100"/>)", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.event);
+        newBoard();
+        Unit* source = place("tower", {0, 0});
+        Unit* near = place("tower", {50, 0});
+        Unit* far = place("tower", {500, 0});
+        runEvent(c.event, source);
+        EXPECT_FLOAT_EQ(near->getReadyfireDelay(), c.delay);
+        EXPECT_FLOAT_EQ(source->getReadyfireDelay(), 1) << "not itself";
+        EXPECT_FLOAT_EQ(far->getReadyfireDelay(), 1);
+    }
+}
+
+TEST_F(BattleEventsTest, AnEffectIsShownFromTheUnitToItself) {
+    writeChild();
+    Unit* unit = place("child", {0, 0});
+    runEvent(R"(<createeffect description="sparks"/>)", unit);
+    ASSERT_EQ(layer.shots.size(), 1u);
+    EXPECT_EQ(layer.shots[0], std::make_pair(unit, unit));
+}
+
 }  // namespace
