@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <limits>
+#include <map>
 #include <set>
 
 #include "app/core/conversions.h"
@@ -11,6 +12,8 @@
 #include "battle/board/HeadlessGameLayer.h"
 #include "battle/routes/RouteGeometry.h"
 #include "battle/score/ScoreCounter.h"
+#include "battle/skills/UnitActiveSkill.h"
+#include "battle/units/Hero.h"
 #include "battle/units/UnitFile.h"
 #include "battle/units/UnitInfo.h"
 #include "battle/units/UnitNames.h"
@@ -81,8 +84,21 @@ std::string bestAffordableTower() {
 }
 
 // What the card hand does with a card dropped at a point; "" when it did something, else why not.
+// The first hero on the board with an active skill of that name; null when none has one.
+Hero* heroWithSkill(GameBoard& board, const std::string& skill) {
+    for (const IntrusivePtr<Hero>& hero : board.getHeroes())
+        for (const IntrusivePtr<UnitActiveSkill>& active : hero->getActiveSkills())
+            if (active->getSkillName() == skill) return hero.get();
+    return nullptr;
+}
+
 std::string drop(HeadlessGameLayer& layer, const std::string& name, const Card* card, engine::Vec2 at) {
-    if (!card) return "no card of that name in ini/cards/cards.xml";
+    if (!card) {
+        if (Hero* hero = heroWithSkill(*layer.getBoard(), name))
+            return layer.getBoard()->useHeroSkill(hero, name, at) ? ""
+                                                                  : "the hero's skill did not start there";
+        return "no card of that name in ini/cards/cards.xml, nor a hero's skill";
+    }
     switch (card->type) {
         case Card::hero:
             if (!layer.getBoard()->isPassable(at)) return "the path grid does not let a hero stand there";
@@ -125,7 +141,8 @@ bool affordable(const Card& card) {
 }
 
 // The deck's heroes, abilities and robot skills as the greedy player plays them.
-void playDeck(HeadlessGameLayer& layer, std::vector<std::string>& played) {
+void playDeck(HeadlessGameLayer& layer, std::vector<std::string>& played, float now,
+              std::map<int, float>& heroSkillTimes) {
     GameBoard& board = *layer.getBoard();
     CardsController& cards = CardsController::shared();
     for (const auto& [name, card] : cards.getDeck(Card::hero)) {
@@ -135,6 +152,18 @@ void playDeck(HeadlessGameLayer& layer, std::vector<std::string>& played) {
     }
     Unit* leader = leadingCreep(board);
     if (!leader) return;
+    // A hero's skill at most every ten seconds, so that it does not spend all the gold.
+    static constexpr float kHeroSkillPause = 10;
+    for (const IntrusivePtr<Hero>& hero : board.getHeroes()) {
+        if (hero->getActiveSkills().empty() || creepsOn(board) < 3) continue;
+        float& last = heroSkillTimes[hero->getId()];
+        if (last > 0 && now - last < kHeroSkillPause) continue;
+        const std::string& skill = hero->getActiveSkills().front()->getSkillName();
+        if (board.useHeroSkill(hero.get(), skill, leader->getPosition())) {
+            last = now;
+            played.push_back(skill);
+        }
+    }
     if (creepsOn(board) >= 3)
         for (const auto& [name, card] : cards.getDeck(Card::ability))
             if (affordable(*card) && layer.useAbility(name, leader->getPosition())) played.push_back(name);
@@ -216,6 +245,7 @@ LevelRun::Result LevelRun::run(const Options& options) {
     std::vector<bool> taken(original.size(), false);
 
     std::set<int> sentMovers;
+    std::map<int, float> heroSkillTimes;
     std::size_t nextStep = 0;
     unsigned lastWave = 0;
     int peakAlive = 0;
@@ -275,7 +305,7 @@ LevelRun::Result LevelRun::run(const Options& options) {
                 if (!nearestFreePlace(*layer, board, place) || !board.createTower(name, place, true)) break;
                 result.built.push_back(name);
             }
-            playDeck(*layer, result.built);
+            playDeck(*layer, result.built, float(result.simulatedSeconds) + 1e-3f, heroSkillTimes);
             if (creepsOn(board) == 0) layer->tapWaveIcon();
         }
         sendRoadMovers(board, sentMovers, result.built);

@@ -14,7 +14,8 @@
 class LevelRun {
 public:
     // One step of a script: a tower card on a tower place (kind@3), a hero, ability or robot skill
-    // card dropped at a point (kind@400x380), or a wait for a wave to start (wave@2).
+    // card dropped at a point (kind@400x380), a hero's active skill aimed at a point
+    // (skeleton_call@560x300), or a wait for a wave to start (wave@2).
     struct Step {
         std::string name;
         int place = -1;

@@ -21,7 +21,8 @@ spent, waves, kills) and the totals of every wave.
   --mode MODE        normal, hard or survival (default normal)
   --max-waves N      ends a survival run after N waves
   --build SCRIPT     cards to play, in order: a tower as kind@place (tower_gunman@0), a hero,
-                     ability or robot skill dropped at a point (hero_ironhand@400x380), or
+                     ability or robot skill dropped at a point (hero_ironhand@400x380), a
+                     hero's active skill aimed at a point (skeleton_call@560x300), or
                      wave@N to wait for wave N ("" plays none); each waits until the gold pays
                      for it
   --policy greedy    the best affordable tower at the free place nearest a route, waves started

@@ -79,7 +79,8 @@ TEST_F(LevelRunTest, TheFourthLevelPlaysHeroesAbilitiesTheRobotAndTheRam) {
     options.level = 4;
     options.build = LevelRun::parseBuild(
         "tower_gunman@3,tower_magic@4,hero_ironhand@560x300,hero_ironhand@-5000x-5000,wave@2,"
-        "ability_skeleton_squad@700x460,robot_rocket@900x460,ability_fire_rain@900x460");
+        "ability_skeleton_squad@700x460,robot_rocket@900x460,ability_fire_rain@900x460,skeleton_call@"
+        "560x300");
     ASSERT_TRUE(options.build);
     LevelRun::Result result = LevelRun().run(options);
     ASSERT_TRUE(result.finished);
