@@ -253,9 +253,16 @@ private:
     void grantDefaultBonusItems();
     void playSound(const char* sound) const;
     bool isDying(const Unit* unit) const;
-    // The units' positions in cells for one pass of target choice; queried per attacker.
-    void buildTargetGrid();
-    bool queryTargetGrid(const Unit* attacker, std::vector<std::uint32_t>& out) const;
+    // The units' positions in cells for one pass of target choice, one grid per set of accepted
+    // kinds; queried per attacker.
+    struct TypedGrid {
+        unsigned types = 0;
+        bool built = false;
+        UnitGrid grid;
+    };
+    void measureTargets();
+    const UnitGrid& targetGridFor(unsigned types);
+    bool queryTargetGrid(const Unit* attacker, const UnitGrid& grid, std::vector<std::uint32_t>& out) const;
     void removeFrom(Units& list, const Unit* unit);
 
     FinishObserver finishObserver_;
@@ -297,7 +304,8 @@ private:
     Units scratchArrived_;
     std::vector<engine::Vec2> scratchPositions_;
     std::vector<std::uint32_t> scratchIndices_;
-    UnitGrid targetGrid_;
+    std::vector<TypedGrid> targetGrids_;
+    float targetCell_ = 16;
     UnitGrid collisionGrid_;
     float bodyRadiusMin_ = 0, bodyRadiusMax_ = 0;
 };
