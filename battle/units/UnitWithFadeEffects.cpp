@@ -135,7 +135,7 @@ void UnitWithFadeEffects::updateTint(float dt) {
         shownTint_ = next;
     }
     if (shownTint_ < 0) {
-        setColor(engine::Color3B::white());
+        if (getColor() != engine::Color3B::white()) setColor(engine::Color3B::white());
         return;
     }
     float& phase = tintPhases_[std::size_t(shownTint_)];
