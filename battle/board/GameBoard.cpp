@@ -53,6 +53,7 @@ GameBoard::~GameBoard() {
     // Targets and damagers point both ways between units.
     for (const Units* list : {&units_, &pendingUnits_, &dyingUnits_})
         for (const IntrusivePtr<Unit>& unit : *list) unit->releaseUnits();
+    if (robot_) robot_->releaseUnits();
 }
 
 // Once per player: the bonus items a new player starts with. Saved at once, so an end of the
@@ -296,7 +297,7 @@ void GameBoard::death(Unit* unit) {
                                   [unit](const IntrusivePtr<Hero>& hero) { return hero.get() == unit; });
         if (found != heroes_.end()) heroes_.erase(found);
     }
-    if (unit == robot_) robot_ = nullptr;
+    if (unit == robot_.get()) robot_ = nullptr;
     if (unit->getType() == UnitType::tower) {
         removeFrom(units_, unit);
         removeTower(unit, false);

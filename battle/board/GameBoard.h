@@ -150,7 +150,7 @@ public:
     // Aims the hero's first active skill named skill (any, when empty) at point; false when it
     // does not start.
     bool useHeroSkill(Hero* hero, const std::string& skill, const engine::Vec2& point);
-    UnitRobot* getRobot() const { return robot_; }
+    UnitRobot* getRobot() const { return robot_.get(); }
     // The robot tells the layer of its skills from now on.
     void setRobot(UnitRobot* robot);
     bool getUseRobotAsHealth() const { return useRobotAsHealth_; }
@@ -275,7 +275,8 @@ private:
     int star1_ = 0, star2_ = 0, star3_ = 0;
     bool useRobotAsHealth_ = true;
     Heroes heroes_;
-    UnitRobot* robot_ = nullptr;
+    // Held, so that a robot built but never placed cannot leave a dangling pointer here.
+    IntrusivePtr<UnitRobot> robot_;
     double startTime_ = 0;
     engine::Size areaSize_;
     IntrusivePtr<AStarGrid> grid_;

@@ -75,7 +75,7 @@ bool GameBoard::useHeroSkill(Hero* hero, const std::string& skill, const engine:
 }
 
 void GameBoard::setRobot(UnitRobot* robot) {
-    if (robot_ == robot) return;
+    if (robot_.get() == robot) return;
     robot_ = robot;
     if (!robot) return;
     IGameLayer* layer = gameLayer_;
