@@ -146,6 +146,14 @@ TEST_F(SpecialUnitsTest, ZeroDurationsVelocitiesAndHealthsGiveFiniteValues) {
     frames(3);
     for (float value : shown) EXPECT_TRUE(std::isfinite(value));
 
+    writeHero("hollow", "type=\"heroincognito\"");
+    auto* hollow = dynamic_cast<HeroIncognito*>(hero("hollow", origin));
+    ASSERT_TRUE(hollow);
+    hollow->setDefaultHealth(0);
+    hollow->setCurrentHealth(-5);
+    EXPECT_EQ(hollow->getTeleportsLeft(), 2) << "no share of no health starts a teleport";
+    EXPECT_TRUE(std::isfinite(hollow->getCurrentHealth()));
+
     writeUnit("emptyrobot", unitXml("type=\"robot\" unittype=\"hero\" health=\"0\"", "", fighterMachine(1)));
     IntrusivePtr<Unit> robot = board->buildCreep("emptyrobot");
     auto* asRobot = dynamic_cast<UnitRobot*>(robot.get());
