@@ -6,6 +6,8 @@
 // - the same board with 200 projectiles in flight beside them, a third each on straight, steering
 //   and parabolic flights, topped up as they land, against the same flat arrays flying as many
 //   projectiles and testing each landing against its target;
+// - that board again with heroes walking the path grid and fighting, and healers among the creeps,
+//   against the same floor;
 // - loading each sample level (map, units, waves, grid) against parsing its files with pugixml.
 #include <benchmark/benchmark.h>
 
@@ -25,7 +27,9 @@
 #include "battle/BattleTypes.h"
 #include "battle/board/GameBoard.h"
 #include "battle/board/HeadlessGameLayer.h"
+#include "battle/grid/AStarGrid.h"
 #include "battle/units/Bullet.h"
+#include "battle/units/Hero.h"
 #include "engine/core/Random.h"
 #include "engine/core/ReleasePool.h"
 #include "engine/platform/HeadlessView.h"
@@ -254,6 +258,54 @@ void BM_Battle_BoardFrameMixed(benchmark::State& state) {
     state.counters["units"] = double(board.getUnits().size());
 }
 BENCHMARK(BM_Battle_BoardFrameMixed)->Unit(benchmark::kMicrosecond);
+
+// The mixed frame with 10 heroes sent to a new point of the grid every 2 s, fighting the creeps
+// they meet, and 50 healers walking among the creeps and healing them.
+void BM_Battle_BoardFrameMixedHeroes(benchmark::State& state) {
+    constexpr int kHeroes = 10, kHealers = 50;
+    Battle battle;
+    GameBoard& board = *battle.layer->getBoard();
+    IntrusivePtr<AStarGrid> grid = AStarGrid::create(19, 22, {73, 36}, {}, std::string(19 * 22, '1'));
+    board.setGrid(grid);
+    for (int i = 0; i < kHealers; ++i)
+        if (Unit* healer = board.createCreep("creep_healer", polyline(i * 13), {})) healer->setRate(1e9f);
+    std::vector<Hero*> heroes;
+    for (int i = 0; i < kHeroes; ++i) {
+        IntrusivePtr<Unit> unit = board.buildCreep("hero_ironhand");
+        auto* hero = dynamic_cast<Hero*>(unit.get());
+        if (!hero) {
+            state.SkipWithError("hero_ironhand does not build a hero");
+            return;
+        }
+        hero->setName("hero_" + std::to_string(i));
+        hero->setRate(1e9f);
+        hero->setPosition(grid->getCellPosition(i, 10));
+        board.addUnit(hero);
+        board.addHero(hero);
+        heroes.push_back(hero);
+    }
+    Volleys volleys(board);
+    long frame = 0;
+    auto step = [&] {
+        if (frame++ % 120 == 0)
+            for (std::size_t i = 0; i < heroes.size(); ++i)
+                heroes[i]->moveTo(
+                    grid->getCellPosition(int((frame / 120 + long(i) * 3) % 19), int((i * 7) % 22)));
+        volleys.topUp();
+        board.update(kStep);
+    };
+    for (int i = 0; i < 30; ++i) step();
+    std::uint64_t tests = GameBoard::distanceTestCount();
+    for (auto _ : state) {
+        step();
+        engine::ReleasePool::current().drain();
+    }
+    if (board.isFinished()) state.SkipWithError("the game ended during the run");
+    state.counters["distance_tests_per_frame"] =
+        double(GameBoard::distanceTestCount() - tests) / double(state.iterations());
+    state.counters["units"] = double(board.getUnits().size());
+}
+BENCHMARK(BM_Battle_BoardFrameMixedHeroes)->Unit(benchmark::kMicrosecond);
 
 // The flat floor above, with as many projectiles flying the same three flights at the same
 // speeds, each landing tested against its target and replaced at once.

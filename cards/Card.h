@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <string_view>
@@ -57,4 +58,9 @@ public:
     float getFloatParameter(std::string_view key) const;
     // Null when the card has no entry for that card level (levels start at 1).
     const ParamCollection* getCardLevel(int level) const;
+    // The entry of the highest collected level (level 1 for a card not collected); null without one.
+    // Ability cards keep "unitcount", "lifetime" and "eventoncreate" there.
+    const ParamCollection* getUpgradeEntry() const {
+        return getCardLevel(std::max(getMaxCollectedLevel(), 1));
+    }
 };

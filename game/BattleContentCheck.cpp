@@ -22,7 +22,8 @@ namespace {
 // damage number shows. The battle's windows define the rest as they build: the level's price and
 // number (pause), the result's counters and stars (results), a reward's count and size (reward
 // widgets), a creep kind's name and count (summary tiles); the card widgets their card's type,
-// name, level and rarity. A macro already defined keeps its value.
+// name, level and rarity; a teleporting hero its old and new positions and its name. A macro
+// already defined keeps its value.
 // clang-format off
 constexpr std::pair<std::string_view, std::string_view> kRunTimeMacros[] = {
     {"unit_position", "0x0"}, {"wave_number", "1"}, {"score", "0"}, {"scores", "0"},
@@ -41,6 +42,7 @@ constexpr std::pair<std::string_view, std::string_view> kRunTimeMacros[] = {
     {"card_level", "1"},
     {"random_card_name", "no"}, {"not_random_card_name", "yes"},
     {"creep_name", "creep_basic"}, {"creep_count", "1"},
+    {"oldpos", "0x0"}, {"newpos", "0x0"}, {"unit", "hero_ironhand"},
 };
 // clang-format on
 
@@ -213,12 +215,20 @@ void BattleContentCheck::checkCards(const std::string& path, pugi::xml_node root
         std::string name = card.attribute("name").as_string();
         std::string params = std::string(",") + card.attribute("paramcollection").as_string() + ",";
         pugi::xml_node child = card.child("paramcollection");
+        // Only towers are sold; a hangar card is a robot part and a robot skill card (other) fires
+        // the robot's own skill, so neither is built from a unit file, and a part costs nothing.
+        std::string_view type = card.name();
+        bool part = type == "hangar", skill = type == "other";
         for (const char* key : {"cost", "sellrate"}) {
+            if ((key == std::string_view("sellrate") && type != "tower") ||
+                (key == std::string_view("cost") && part))
+                continue;
             bool given = params.find(std::string(",") + key + ":") != std::string::npos || child.child(key) ||
                          child.find_child_by_attribute("name", key);
             if (!given) add(findings, path, line, "the card \"" + name + "\" has no \"" + key + "\"");
         }
-        if (!unitExists(name)) add(findings, path, line, "the card \"" + name + "\" has no unit file");
+        if (!part && !skill && !unitExists(name))
+            add(findings, path, line, "the card \"" + name + "\" has no unit file");
     }
 }
 

@@ -9,6 +9,8 @@
 // ascending key order. Listeners may add and remove entries while being called: those changes wait
 // until the outermost dispatch ends, so a dispatch always walks a stable map.
 // `Owner` tags the list with the class that raises it, so two lists of one callable type stay distinct.
+// Muting counts: nested mute/unmute pairs (a dead hero mutes its health for its whole death and
+// lets one refill through) leave the list silent until the outermost unmute.
 template <class Owner, class Callable>
 class ObServer {
 public:
@@ -30,13 +32,20 @@ public:
 
     template <class... Args>
     void pushevent(Args&&... args) {
-        if (muted_) return;
+        if (muteCount_ > 0) return;
         DepthGuard guard(*this);
         for (auto& entry : listeners_) entry.second(args...);
     }
 
-    void setMuted(bool muted) { muted_ = muted; }
-    bool muted() const { return muted_; }
+    void mute() { ++muteCount_; }
+    // An unmute without its mute is ignored: no credit is left for a later mute.
+    void unmute() {
+        if (muteCount_ > 0) --muteCount_;
+    }
+    // Mutes once more, or lets go of one mute.
+    void setMuted(bool muted) { muted ? mute() : unmute(); }
+    bool muted() const { return muteCount_ > 0; }
+    int muteCount() const { return muteCount_; }
     bool empty() const { return listeners_.empty(); }
     std::size_t size() const { return listeners_.size(); }
     bool contains(Key key) const { return listeners_.count(key) != 0; }
@@ -59,7 +68,7 @@ private:
         pendingRemovals_.clear();
     }
 
-    bool muted_ = false;
+    int muteCount_ = 0;
     int depth_ = 0;
     std::map<Key, Callable> listeners_;
     std::map<Key, Callable> pendingAdditions_;

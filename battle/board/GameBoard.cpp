@@ -3,13 +3,16 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 
 #include "app/core/logging.h"
 #include "app/services/Config.h"
 #include "app/services/UserData.h"
 #include "battle/board/IGameLayer.h"
 #include "battle/routes/RouteGeometry.h"
+#include "battle/units/Hero.h"
 #include "battle/units/UnitFile.h"
+#include "battle/units/UnitRobot.h"
 #include "engine/resources/FileUtils.h"
 
 namespace {
@@ -50,6 +53,7 @@ GameBoard::~GameBoard() {
     // Targets and damagers point both ways between units.
     for (const Units* list : {&units_, &pendingUnits_, &dyingUnits_})
         for (const IntrusivePtr<Unit>& unit : *list) unit->releaseUnits();
+    if (robot_) robot_->releaseUnits();
 }
 
 // Once per player: the bonus items a new player starts with. Saved at once, so an end of the
@@ -78,6 +82,8 @@ void GameBoard::startGame() {
 
 void GameBoard::clear() {
     units_.clear();
+    heroes_.clear();
+    robot_ = nullptr;
     pendingUnits_.clear();
     dyingUnits_.clear();
     creepsRoutes_.clear();
@@ -286,6 +292,12 @@ void GameBoard::death(Unit* unit) {
         removeFrom(dyingUnits_, unit);
         if (killed && isLocalBoard()) UserData::shared().achievementCounter("ke", 1);
     }
+    if (unit->getType() & UnitType::hero) {
+        auto found = std::find_if(heroes_.begin(), heroes_.end(),
+                                  [unit](const IntrusivePtr<Hero>& hero) { return hero.get() == unit; });
+        if (found != heroes_.end()) heroes_.erase(found);
+    }
+    if (unit == robot_.get()) robot_ = nullptr;
     if (unit->getType() == UnitType::tower) {
         removeFrom(units_, unit);
         removeTower(unit, false);
@@ -330,6 +342,7 @@ void GameBoard::refreshTargetsForTowers() {
     unsigned typesPresent = 0;
     for (const IntrusivePtr<Unit>& unit : units_) typesPresent |= unit->getType();
     bool gridBuilt = false;
+    for (TypedGrid& grid : targetGrids_) grid.built = false;
     for (std::size_t i = 0; i < units_.size(); ++i) {
         Unit* unit = units_[i].get();
         std::size_t max = std::size_t(std::max(unit->getMaxTargets(), 0));
@@ -344,10 +357,11 @@ void GameBoard::refreshTargetsForTowers() {
                                      }),
                       targets.end());
         if (targets.size() < max) {
-            if (!gridBuilt) buildTargetGrid();
+            if (!gridBuilt) measureTargets();
             gridBuilt = true;
-            // Only units the grid puts near can pass the distance test; they come in list order.
-            bool near = queryTargetGrid(unit, scratchIndices_);
+            // Only units of the kinds it accepts that the grid puts near can pass the tests; they
+            // come in list order.
+            bool near = queryTargetGrid(unit, targetGridFor(acceptedTypeBits(unit)), scratchIndices_);
             std::size_t count = near ? scratchIndices_.size() : units_.size();
             auto candidateAt = [&](std::size_t k) { return units_[near ? scratchIndices_[k] : k].get(); };
             if (!unit->getIsRandomTarget()) {
@@ -378,31 +392,55 @@ void GameBoard::refreshTargetsForTowers() {
     unlockUnits();
 }
 
-void GameBoard::buildTargetGrid() {
-    scratchPositions_.clear();
+void GameBoard::measureTargets() {
     bodyRadiusMin_ = bodyRadiusMax_ = 0;
     float reach = 0;
     for (std::size_t i = 0; i < units_.size(); ++i) {
         const Unit& unit = *units_[i];
-        scratchPositions_.push_back(unit.getPosition());
         float body = unit.getPhisicsBodyRadius();
         bodyRadiusMin_ = i == 0 ? body : std::min(bodyRadiusMin_, body);
         bodyRadiusMax_ = i == 0 ? body : std::max(bodyRadiusMax_, body);
         reach = std::max(reach, std::fabs(unit.getRadius()));
     }
     // Cells about half the widest range: a query looks at some 5 × 5 of them.
-    targetGrid_.build(scratchPositions_, std::max(reach / 2, 16.f));
+    targetCell_ = std::max(reach / 2, 16.f);
+}
+
+// A grid of the units with any of the type bits, indexed as the unit list: creeps looking for
+// heroes then meet only the heroes near them, not every creep around. Built once per pass.
+const UnitGrid& GameBoard::targetGridFor(unsigned types) {
+    auto found = std::find_if(targetGrids_.begin(), targetGrids_.end(),
+                              [types](const TypedGrid& grid) { return grid.types == types; });
+    if (found == targetGrids_.end()) {
+        targetGrids_.push_back({types, false, {}});
+        found = targetGrids_.end() - 1;
+    }
+    if (!found->built) {
+        std::size_t matching = 0;
+        for (const IntrusivePtr<Unit>& unit : units_) matching += (unit->getType() & types) != 0;
+        // Leaving out a few units gains nothing: the grid of all of them serves.
+        bool all = 2 * matching > units_.size();
+        scratchPositions_.clear();
+        constexpr float kNowhere = std::numeric_limits<float>::quiet_NaN();
+        for (const IntrusivePtr<Unit>& unit : units_)
+            scratchPositions_.push_back(all || (unit->getType() & types) ? unit->getPosition()
+                                                                         : engine::Vec2(kNowhere, kNowhere));
+        found->grid.build(scratchPositions_, targetCell_);
+        found->built = true;
+    }
+    return found->grid;
 }
 
 // The box around the attacker outside which the ellipse test fails for every unit on the board,
 // widened by a margin far above the tests' rounding.
-bool GameBoard::queryTargetGrid(const Unit* attacker, std::vector<std::uint32_t>& out) const {
+bool GameBoard::queryTargetGrid(const Unit* attacker, const UnitGrid& grid,
+                                std::vector<std::uint32_t>& out) const {
     float own = attacker->getRadius() + attacker->getPhisicsBodyRadius();
     float reach = std::max(std::fabs(own + bodyRadiusMin_), std::fabs(own + bodyRadiusMax_));
     const engine::Vec2& at = attacker->getPosition();
     float margin = 1e-3f + 1e-5f * (reach + std::fabs(at.x) + std::fabs(at.y));
     float half = reach * 1.001f + margin;
-    return targetGrid_.query(at, half, half / isometricValue() + margin, out);
+    return grid.query(at, half, half / isometricValue() + margin, out);
 }
 
 Unit* GameBoard::findNearestTarget(Unit* unit) {

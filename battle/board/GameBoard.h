@@ -24,7 +24,9 @@
 #include "engine/core/Ref.h"
 #include "framework/core/EventsList.h"
 
+class Hero;
 class IGameLayer;
+class UnitRobot;
 
 // Played when a purchase is paid, and when the player's gold does not reach a hero's price.
 constexpr const char* kSoundGameTowerBuy = "##sound_tower_buy##";
@@ -93,6 +95,12 @@ public:
     // Walks a lane of routes[index mod count]; null (logged once) on a board without routes.
     Unit* createCreep(const std::string& name, RouteSubType lane, unsigned routeIndex);
     Unit* createCreep(const std::string& name, const RoutePoints& points, const engine::Vec2& position);
+    // The hero card's "cost" from gold; the hero walks from point to point and runs "on_spawn".
+    // Null without the gold or when the file does not build a hero.
+    Hero* createHero(const std::string& name, const engine::Vec2& point, int level,
+                     const std::vector<unsigned>& skillLevels);
+    // Whether the path grid lets a hero be dropped at point.
+    bool isPassable(const engine::Vec2& point) const;
 
     // --- Deaths and removal
     // The end of a unit's death state.
@@ -132,6 +140,30 @@ public:
     // The route whose main lane passes closest to point within distance; distance becomes the
     // distance found.
     TripleRoute getRoute(const engine::Vec2& point, float& distance) const;
+
+    // --- Heroes, the robot and road movers
+    using Heroes = std::vector<IntrusivePtr<Hero>>;
+    const Heroes& getHeroes() const { return heroes_; }
+    // Joins the heroes the board moves and takes off when they die (the unit list is apart).
+    void addHero(Hero* hero);
+    // The first hero named name; null when there is none.
+    Hero* getHero(const std::string& name) const;
+    // False without that hero or a path to point.
+    virtual bool moveHero(Hero* hero, const engine::Vec2& point);
+    // Aims the hero's first active skill named skill (any, when empty) at point; false when it
+    // does not start.
+    bool useHeroSkill(Hero* hero, const std::string& skill, const engine::Vec2& point);
+    UnitRobot* getRobot() const { return robot_.get(); }
+    // The robot tells the layer of its skills from now on.
+    void setRobot(UnitRobot* robot);
+    bool getUseRobotAsHealth() const { return useRobotAsHealth_; }
+    // A robot skill card dragged, dropped at point, or cancelled; false without a robot.
+    bool prepareRobotSkill(const std::string& name);
+    bool activateRobotSkill(const engine::Vec2& point);
+    bool resetRobotSkill(const std::string& name);
+    // The route the player drew for a road mover on the board; false for any other unit, a route
+    // of fewer than two points, or one longer than the unit may go.
+    bool sendRoadMover(Unit* unit, const RoutePoints& route);
 
     // --- Money, health and score (the score counters' kinds 0, 2 and 7)
     virtual void addLevelScore(int score);
@@ -178,6 +210,7 @@ public:
     bool isTowerPlace(const engine::Vec2& point) const;
     engine::Size getAreaSize() const { return areaSize_; }
     AStarGrid* getGrid() const { return grid_.get(); }
+    void setGrid(IntrusivePtr<AStarGrid> grid) { grid_ = std::move(grid); }
     int getCurrentLevelIndex() const { return currentLevelIndex_; }
     int getStar(int which) const { return which == 1 ? star1_ : which == 2 ? star2_ : star3_; }
     const std::vector<std::pair<float, IntrusivePtr<Unit>>>& getPreloadedUnits() const {
@@ -223,9 +256,16 @@ private:
     void grantDefaultBonusItems();
     void playSound(const char* sound) const;
     bool isDying(const Unit* unit) const;
-    // The units' positions in cells for one pass of target choice; queried per attacker.
-    void buildTargetGrid();
-    bool queryTargetGrid(const Unit* attacker, std::vector<std::uint32_t>& out) const;
+    // The units' positions in cells for one pass of target choice, one grid per set of accepted
+    // kinds; queried per attacker.
+    struct TypedGrid {
+        unsigned types = 0;
+        bool built = false;
+        UnitGrid grid;
+    };
+    void measureTargets();
+    const UnitGrid& targetGridFor(unsigned types);
+    bool queryTargetGrid(const Unit* attacker, const UnitGrid& grid, std::vector<std::uint32_t>& out) const;
     void removeFrom(Units& list, const Unit* unit);
 
     FinishObserver finishObserver_;
@@ -237,6 +277,9 @@ private:
     bool waveFinished_ = false;
     int star1_ = 0, star2_ = 0, star3_ = 0;
     bool useRobotAsHealth_ = true;
+    Heroes heroes_;
+    // Held, so that a robot built but never placed cannot leave a dangling pointer here.
+    IntrusivePtr<UnitRobot> robot_;
     double startTime_ = 0;
     engine::Size areaSize_;
     IntrusivePtr<AStarGrid> grid_;
@@ -265,7 +308,8 @@ private:
     Units scratchArrived_;
     std::vector<engine::Vec2> scratchPositions_;
     std::vector<std::uint32_t> scratchIndices_;
-    UnitGrid targetGrid_;
+    std::vector<TypedGrid> targetGrids_;
+    float targetCell_ = 16;
     UnitGrid collisionGrid_;
     float bodyRadiusMin_ = 0, bodyRadiusMax_ = 0;
 };

@@ -198,6 +198,12 @@ Unit* GameBoard::createActiveSkillUnit(const std::string& name, const engine::Ve
         playSound("##sound_failcreateunit##");
         return nullptr;
     }
+    std::string eventOnCreate;
+    if (const ParamCollection* entry = card ? card->getUpgradeEntry() : nullptr) {
+        if (const std::string* value = entry->find("unitcount")) count = strToInt(*value);
+        if (const std::string* value = entry->find("lifetime")) lifetime = float(strToInt(*value));
+        eventOnCreate = entry->get("eventoncreate");
+    }
     Unit* last = nullptr;
     for (int i = 0; i < count; ++i) {
         engine::Vec2 drop = count == 1 ? point : getRandPointInPlace(point, 25);
@@ -211,6 +217,7 @@ Unit* GameBoard::createActiveSkillUnit(const std::string& name, const engine::Ve
         unit->setPosition(drop);
         addUnit(unit.get());
         if (UnitInfo::shared().info(name).type == UnitType::desant) addTimedUnit(unit.get(), lifetime);
+        if (!eventOnCreate.empty()) unit->runEvent(eventOnCreate);
         last = unit.get();
     }
     if (!last) {

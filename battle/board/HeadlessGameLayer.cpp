@@ -2,7 +2,11 @@
 
 #include <cmath>
 
+#include "app/core/Macros.h"
 #include "app/core/conversions.h"
+#include "app/services/AudioEngine.h"
+#include "battle/units/Hero.h"
+#include "battle/units/UnitRobot.h"
 #include "engine/runtime/Director.h"
 #include "engine/scene/Scene.h"
 
@@ -161,4 +165,29 @@ void HeadlessGameLayer::selectTowerPlace(const TowerPlaseDef* place) {
 
 const TowerPlaseDef* HeadlessGameLayer::getSelectedTowerPlace() const {
     return selectedPlace_ < 0 ? nullptr : &places_[std::size_t(selectedPlace_)];
+}
+
+// --- The card hand
+
+Hero* HeadlessGameLayer::dropHero(const std::string& name, engine::Vec2 point) {
+    if (!board_->isPassable(point)) {
+        AudioEngine::shared().playEffect(Macros::parse("##sound_failcreateunit##"));
+        return nullptr;
+    }
+    return board_->createHero(name, point, -1, {});
+}
+
+Unit* HeadlessGameLayer::useAbility(const std::string& name, engine::Vec2 point) {
+    return board_->createActiveSkillUnit(name, point, 999, 1);
+}
+
+bool HeadlessGameLayer::useRobotSkill(const std::string& name, engine::Vec2 point) {
+    std::size_t fired = firedRobotSkills_.size();
+    if (!board_->prepareRobotSkill(name) || !board_->activateRobotSkill(point)) return false;
+    return firedRobotSkills_.size() > fired;
+}
+
+void HeadlessGameLayer::onRobotCreated(UnitRobot* robot) {
+    robot->buildDetails();
+    robot->applyDetailParameters();
 }

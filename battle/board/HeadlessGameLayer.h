@@ -33,11 +33,25 @@ public:
 
     void update(float dt) override;
 
+    // --- What the card hand does, without cards to drag
+    // A hero card dropped at point: only on a passable cell of the path grid; null otherwise.
+    Hero* dropHero(const std::string& name, engine::Vec2 point);
+    // An ability card dropped at point; null when nothing was built.
+    Unit* useAbility(const std::string& name, engine::Vec2 point);
+    // A robot skill card dragged and dropped at point; false without a robot or when the robot
+    // cancelled it.
+    bool useRobotSkill(const std::string& name, engine::Vec2 point);
+    // Cards the board gave back to the hand, hero buttons it took away, robot skills that fired.
+    const std::vector<std::string>& getReturnedCards() const { return returnedCards_; }
+    const std::vector<std::string>& getRemovedHeroButtons() const { return removedHeroButtons_; }
+    const std::vector<std::string>& getFiredRobotSkills() const { return firedRobotSkills_; }
+
     void loadLevel(int index, pugi::xml_node root) override;
     engine::Size getAreaSize() const override { return areaSize_; }
     void startGame() override;
     engine::Node* getObjectsNode() override { return objects_; }
     NodeExt* getEventsNode() override { return this; }
+    GameBoard* getGameBoard() const override { return board_.get(); }
     bool addTowerPlace(const TowerPlaseDef& place) override;
     void eraseTowerPlace(engine::Vec2 position) override;
     bool isTowerPlace(engine::Vec2 point) const override { return getTowerPlaceInLocation(point) != nullptr; }
@@ -48,6 +62,12 @@ public:
                            float duration) override;
     void removeIconsForWave() override { icons_.clear(); }
     void onWaveFinished() override;
+    void returnCard(const std::string& name) override { returnedCards_.push_back(name); }
+    void createCard(const std::string& name, int index) override { returnedCards_.push_back(name); }
+    void destroyHeroButton(const std::string& heroName) override { removedHeroButtons_.push_back(heroName); }
+    // As the interface does when it builds the hand: the robot wears its parts.
+    void onRobotCreated(UnitRobot* robot) override;
+    void onRobotSkillActivated(const std::string& skill) override { firedRobotSkills_.push_back(skill); }
 
 private:
     struct WaveIcon {
@@ -69,4 +89,7 @@ private:
     float waveCooldown_ = 0;
     int startedWaves_ = 0;
     engine::Size areaSize_;
+    std::vector<std::string> returnedCards_;
+    std::vector<std::string> removedHeroButtons_;
+    std::vector<std::string> firedRobotSkills_;
 };

@@ -13,8 +13,11 @@
 namespace engine {
 class Node;
 }
+class GameBoard;
+class Hero;
 class NodeExt;
 class Unit;
+class UnitRobot;
 
 // What the board and its units ask of the layer that shows the battle: its map with the node the
 // units live under (running, so that their actions and timers run), the tower places, the node the
@@ -39,6 +42,8 @@ public:
     virtual void removeUnitNode(Unit* unit);
     // The node the level's scripted events run on.
     virtual NodeExt* getEventsNode() { return nullptr; }
+    // The board the layer shows, for scripted events that act on the battle; null when unknown.
+    virtual GameBoard* getGameBoard() const { return nullptr; }
     // A tower kind players may not build in this level.
     virtual void excludeTower(const std::string& name) {}
 
@@ -71,4 +76,18 @@ public:
     virtual void onStartWave(const WaveInfo& wave) {}
     virtual void onWaveFinished() {}
     virtual void onFinishGame(const FinishLevelParams& params) {}
+
+    // --- Cards, heroes and the robot
+    // A card goes (back) into the hand; index −1 puts it after the others of its type.
+    virtual void createCard(const std::string& name, int index) {}
+    // The hero button named after a hero that left the board goes away.
+    virtual void destroyHeroButton(const std::string& heroName) {}
+    virtual void onHeroDeath(Hero* hero) {}
+    virtual void onHeroResurrected(Hero* hero) {}
+    // The robot joined the board: the layer builds the hand's robot skills and the robot's parts.
+    virtual void onRobotCreated(UnitRobot* robot) {}
+    // A robot skill is being aimed over the given radius; it fired; aiming ended without firing.
+    virtual void onRobotSkillPrepared(const std::string& skill, float radius) {}
+    virtual void onRobotSkillActivated(const std::string& skill) {}
+    virtual void onRobotSkillCanceled(const std::string& skill) {}
 };

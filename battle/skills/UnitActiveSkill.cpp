@@ -3,6 +3,7 @@
 #include "app/core/split.h"
 #include "battle/board/GameBoard.h"
 #include "battle/routes/RouteGeometry.h"
+#include "battle/units/Hero.h"
 #include "battle/units/Unit.h"
 #include "battle/units/UnitInfo.h"
 
@@ -50,7 +51,13 @@ void UnitActiveSkill::update(float dt, Unit* unit) {
 void UnitActiveSkill::execute(Unit* unit) {
     if (count_ == 0) return;
     --count_;
-    // A hero holder also enters its skill pose and stands still here; heroes bring that along.
+    if (auto* hero = dynamic_cast<Hero*>(unit)) {
+        hero->skillExecution(true);
+        if (stopUnit_) {
+            hero->stop();
+            hero->moveTo(hero->getPosition());
+        }
+    }
     events_.execute(unit);
     if (melee_) position_ = unit->getPosition();
     if (GameBoard* board = unit->getGameBoard()) board->createActiveSkillUnit(name_, position_, 999, 1);
@@ -59,4 +66,5 @@ void UnitActiveSkill::execute(Unit* unit) {
 void UnitActiveSkill::stop(Unit* unit) {
     eventsOnStop_.execute(unit);
     executing_ = false;
+    if (auto* hero = dynamic_cast<Hero*>(unit)) hero->skillExecution(false);
 }

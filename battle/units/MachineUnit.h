@@ -83,6 +83,8 @@ protected:
     void restart();
     // Drops the target without an event, for a unit that let go of its targets.
     void forgetTarget() { target_ = nullptr; }
+    // Ends the current timed state on the next update.
+    void resetTimer() { timer_ = 0; }
 
     virtual void on_shoot(unsigned index) {}
     virtual void on_sleep() {}

@@ -236,6 +236,8 @@ protected:
     void updateHealthIndicator();
     void stopMoveSound();
     bool applyKey(int key, const std::string& value);
+    // The target list itself, for kinds that choose their own targets without telling the machine.
+    Targets& targetList() { return targets_; }
 
 private:
     GameBoard* gameBoard_ = nullptr;

@@ -376,7 +376,7 @@ TEST_F(CardsControllerTest, AnUpgradeSetsTheCardsAchievementToItsLevel) {
     EXPECT_EQ(data().achievementValue("dm"), 0);
 }
 
-TEST_F(CardsControllerTest, TheSamplePackStartsWithItsEarlyTowersInTheDeck) {
+TEST_F(CardsControllerTest, TheSamplePackStartsWithItsDefaultDeckAndRobotPart) {
     usePack();
     cards().reload();
     std::vector<std::string> deck;
@@ -384,9 +384,12 @@ TEST_F(CardsControllerTest, TheSamplePackStartsWithItsEarlyTowersInTheDeck) {
         deck.push_back(name);
         EXPECT_EQ(card->getCollected(), (std::map<int, int>{{1, 1}})) << name;
         ASSERT_NE(card->getCardLevel(1), nullptr) << name;
-        EXPECT_FALSE(card->getCardLevel(1)->get("use_count").empty()) << name;
+        if (card->type == Card::tower) EXPECT_FALSE(card->getCardLevel(1)->get("use_count").empty()) << name;
     }
-    EXPECT_EQ(deck, (std::vector<std::string>{"tower_gunman", "tower_magic"}));
+    // By rarity, then name: the robot's rocket gun comes from the hangar deck.
+    EXPECT_EQ(deck, (std::vector<std::string>{"tower_gunman", "hero_ironhand", "robot_gun_rocket",
+                                              "tower_magic", "ability_fire_rain"}));
+    EXPECT_EQ(cards().getDeck(Card::hangar).size(), 1u);
     EXPECT_EQ(cards().getSlotsStars(), (std::map<int, int>{{5, 0}, {6, 2}, {7, 4}, {8, 6}, {9, 8}, {10, 9}}));
     data().level_setCountPassed(3, 1);
     EXPECT_GT(cards().getCardUpgradeTime(1), 0);

@@ -61,15 +61,23 @@ protected:
 };
 
 // A layer that draws nothing: an "objects" node inside the running scene, and a record of the
-// shots it was asked to show.
+// shots it was asked to show, the cards it was given back, the hero buttons it took away and what
+// the robot told it.
 class RecordingGameLayer : public IGameLayer {
 public:
     engine::Node* getObjectsNode() override { return objects.get(); }
     void createShootEffect(Unit* attacker, Unit* target, const std::string&) override {
         shots.emplace_back(attacker, target);
     }
+    void createCard(const std::string& name, int) override { cards.push_back(name); }
+    void destroyHeroButton(const std::string& name) override { heroButtons.push_back(name); }
+    void onRobotSkillActivated(const std::string& skill) override { robotSkills.push_back("+" + skill); }
+    void onRobotSkillCanceled(const std::string& skill) override { robotSkills.push_back("-" + skill); }
     IntrusivePtr<engine::Node> objects;
     std::vector<std::pair<Unit*, Unit*>> shots;
+    std::vector<std::string> cards;
+    std::vector<std::string> heroButtons;
+    std::vector<std::string> robotSkills;
 };
 
 // A board that keeps the gold and health its hooks are given.

@@ -1,16 +1,24 @@
 #include "tools/sim/LevelRun.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <limits>
+#include <map>
+#include <set>
 
+#include "app/core/conversions.h"
 #include "app/core/split.h"
 #include "battle/board/HeadlessGameLayer.h"
 #include "battle/routes/RouteGeometry.h"
 #include "battle/score/ScoreCounter.h"
+#include "battle/skills/UnitActiveSkill.h"
+#include "battle/units/Hero.h"
 #include "battle/units/UnitFile.h"
 #include "battle/units/UnitInfo.h"
 #include "battle/units/UnitNames.h"
+#include "battle/units/UnitRoadMover.h"
+#include "battle/units/UnitRobot.h"
 #include "cards/CardsController.h"
 #include "engine/core/Random.h"
 #include "engine/core/ReleasePool.h"
@@ -75,20 +83,147 @@ std::string bestAffordableTower() {
     return best;
 }
 
+// What the card hand does with a card dropped at a point; "" when it did something, else why not.
+// The first hero on the board with an active skill of that name; null when none has one.
+Hero* heroWithSkill(GameBoard& board, const std::string& skill) {
+    for (const IntrusivePtr<Hero>& hero : board.getHeroes())
+        for (const IntrusivePtr<UnitActiveSkill>& active : hero->getActiveSkills())
+            if (active->getSkillName() == skill) return hero.get();
+    return nullptr;
+}
+
+std::string drop(HeadlessGameLayer& layer, const std::string& name, const Card* card, engine::Vec2 at) {
+    if (!card) {
+        if (Hero* hero = heroWithSkill(*layer.getBoard(), name))
+            return layer.getBoard()->useHeroSkill(hero, name, at) ? ""
+                                                                  : "the hero's skill did not start there";
+        return "no card of that name in ini/cards/cards.xml, nor a hero's skill";
+    }
+    switch (card->type) {
+        case Card::hero:
+            if (!layer.getBoard()->isPassable(at)) return "the path grid does not let a hero stand there";
+            return layer.dropHero(name, at) ? "" : "the board did not build it";
+        case Card::ability:
+            return layer.useAbility(name, at) ? "" : "the board did not build it";
+        case Card::other:
+            return layer.useRobotSkill(name, at) ? "" : "the robot cancelled it";
+        default:
+            return "a tower card takes a tower place number, not a point";
+    }
+}
+
+// The passable cell nearest to the middle of the first road; nothing without a road or a cell.
+std::optional<engine::Vec2> heroSpot(GameBoard& board) {
+    AStarGrid* grid = board.getGrid();
+    if (!grid || board.getCreepsRoutes().empty() || board.getCreepsRoutes().front().main.empty())
+        return std::nullopt;
+    const RoutePoints& road = board.getCreepsRoutes().front().main;
+    engine::Vec2 middle = road[road.size() / 2];
+    std::optional<engine::Vec2> best;
+    for (int r = 0; r < grid->rows(); ++r)
+        for (int c = 0; c < grid->columns(); ++c) {
+            engine::Vec2 centre = grid->getCellPosition(r, c);
+            if (grid->isPassed(r, c) && (!best || centre.distance(middle) < best->distance(middle)))
+                best = centre;
+        }
+    return best;
+}
+
+// The creep furthest along: the one the board has held longest.
+Unit* leadingCreep(GameBoard& board) {
+    for (const IntrusivePtr<Unit>& unit : board.getUnits())
+        if (unit->getType() == UnitType::creep && unit->getCurrentHealth() > 0) return unit.get();
+    return nullptr;
+}
+
+bool affordable(const Card& card) {
+    return card.getIntParameter("cost") <= ScoreCounter::shared().getMoney(ScoreCounter::kGold);
+}
+
+// The deck's heroes, abilities and robot skills as the greedy player plays them.
+void playDeck(HeadlessGameLayer& layer, std::vector<std::string>& played, float now,
+              std::map<int, float>& heroSkillTimes) {
+    GameBoard& board = *layer.getBoard();
+    CardsController& cards = CardsController::shared();
+    for (const auto& [name, card] : cards.getDeck(Card::hero)) {
+        if (board.getHero(name) || !affordable(*card)) continue;
+        if (std::optional<engine::Vec2> spot = heroSpot(board); spot && layer.dropHero(name, *spot))
+            played.push_back(name);
+    }
+    Unit* leader = leadingCreep(board);
+    if (!leader) return;
+    // A hero's skill at most every ten seconds, so that it does not spend all the gold.
+    static constexpr float kHeroSkillPause = 10;
+    for (const IntrusivePtr<Hero>& hero : board.getHeroes()) {
+        if (hero->getActiveSkills().empty() || creepsOn(board) < 3) continue;
+        float& last = heroSkillTimes[hero->getId()];
+        if (last > 0 && now - last < kHeroSkillPause) continue;
+        const std::string& skill = hero->getActiveSkills().front()->getSkillName();
+        if (board.useHeroSkill(hero.get(), skill, leader->getPosition())) {
+            last = now;
+            played.push_back(skill);
+        }
+    }
+    if (creepsOn(board) >= 3)
+        for (const auto& [name, card] : cards.getDeck(Card::ability))
+            if (affordable(*card) && layer.useAbility(name, leader->getPosition())) played.push_back(name);
+    UnitRobot* robot = board.getRobot();
+    if (!robot || !robot->isState(MachineUnit::state_stop)) return;
+    for (const auto& [name, card] : cards.getDeck(Card::hangar)) {
+        std::string skill = card->getParameter("skill");
+        if (!skill.empty() && layer.useRobotSkill(skill, leader->getPosition())) played.push_back(skill);
+    }
+}
+
+// Every road mover standing on the board is sent back up the road nearest to it, from where it
+// stands, as far as it may go: it meets the creeps head on.
+void sendRoadMovers(GameBoard& board, std::set<int>& sent, std::vector<std::string>& played) {
+    for (const IntrusivePtr<Unit>& unit : board.getUnits()) {
+        auto* mover = dynamic_cast<UnitRoadMover*>(unit.get());
+        if (!mover || sent.count(mover->getId())) continue;
+        sent.insert(mover->getId());
+        float distance = std::numeric_limits<float>::max();
+        RoutePoints lane = board.getRoute(mover->getPosition(), distance).main;
+        if (lane.size() < 2) continue;
+        std::reverse(lane.begin(), lane.end());
+        RoutePoints route{mover->getPosition()};
+        float left = mover->getAvailableDistance() > 0 ? mover->getAvailableDistance() : 1e9f;
+        std::size_t from = 0;
+        for (std::size_t i = 1; i < lane.size(); ++i)
+            if (lane[i].distance(mover->getPosition()) < lane[from].distance(mover->getPosition())) from = i;
+        for (std::size_t i = from; i < lane.size() && left > 0; ++i) {
+            float step = lane[i].distance(route.back());
+            engine::Vec2 next =
+                step <= left ? lane[i] : route.back() + (lane[i] - route.back()) * (left / step);
+            left -= std::min(step, left);
+            route.push_back(next);
+        }
+        if (board.sendRoadMover(mover, route)) played.push_back(mover->getName());
+    }
+}
+
 }  // namespace
 
-std::optional<std::vector<std::pair<std::string, int>>> LevelRun::parseBuild(const std::string& text) {
-    std::vector<std::pair<std::string, int>> steps;
+std::string LevelRun::Step::text() const {
+    return name + "@" + (at ? pointToStr(*at) : std::to_string(place));
+}
+
+std::optional<LevelRun::Script> LevelRun::parseBuild(const std::string& text) {
+    Script steps;
     std::vector<std::string> items;
     split(items, text, ',');
     for (const std::string& item : items) {
         if (item.empty()) continue;
         std::size_t at = item.find('@');
         if (at == std::string::npos || at == 0 || at + 1 == item.size()) return std::nullopt;
-        std::string name = item.substr(0, at), index = item.substr(at + 1);
-        if (!isPlainUnitName(name) || index.find_first_not_of("0123456789") != std::string::npos)
+        std::string name = item.substr(0, at), where = item.substr(at + 1);
+        if (!isPlainUnitName(name)) return std::nullopt;
+        Step step{name};
+        if (where.find_first_not_of("0123456789") == std::string::npos)
+            step.place = std::atoi(where.c_str());
+        else if (!(step.at = strToPointStrict(where)) || name == "wave")
             return std::nullopt;
-        steps.emplace_back(name, std::atoi(index.c_str()));
+        steps.push_back(std::move(step));
     }
     return steps;
 }
@@ -109,6 +244,8 @@ LevelRun::Result LevelRun::run(const Options& options) {
     // A built place leaves the layer's list, so a script's place numbers stay those of the start.
     std::vector<bool> taken(original.size(), false);
 
+    std::set<int> sentMovers;
+    std::map<int, float> heroSkillTimes;
     std::size_t nextStep = 0;
     unsigned lastWave = 0;
     int peakAlive = 0;
@@ -125,24 +262,40 @@ LevelRun::Result LevelRun::run(const Options& options) {
     while (!board.isFinished() && result.simulatedSeconds < options.timeLimit) {
         if (options.build) {
             while (nextStep < options.build->size()) {
-                const auto& [name, place] = (*options.build)[nextStep];
-                const std::string step = name + "@" + std::to_string(place);
-                const Card* card = CardsController::shared().getCard(name);
+                const Step& step = (*options.build)[nextStep];
+                if (step.name == "wave") {
+                    if (int(board.getWaveGenerator().getWaveIndex()) < step.place) break;
+                    ++nextStep;
+                    continue;
+                }
+                const Card* card = CardsController::shared().getCard(step.name);
+                if (card &&
+                    card->getIntParameter("cost") > ScoreCounter::shared().getMoney(ScoreCounter::kGold))
+                    break;
+                if (step.at) {
+                    if (card && card->type == Card::other && !board.getRobot()) break;
+                    std::string why = drop(*layer, step.name, card, *step.at);
+                    if (why.empty())
+                        result.built.push_back(step.text());
+                    else
+                        result.skipped.push_back(step.text() + ": " + why);
+                    ++nextStep;
+                    continue;
+                }
+                const std::string text = step.text();
+                int place = step.place;
                 if (place < 0 || std::size_t(place) >= original.size()) {
-                    result.skipped.push_back(step + ": the map has " + std::to_string(original.size()) +
+                    result.skipped.push_back(text + ": the map has " + std::to_string(original.size()) +
                                              " tower places, counted from 0");
                 } else if (taken[std::size_t(place)]) {
-                    result.skipped.push_back(step + ": that place already holds a tower");
+                    result.skipped.push_back(text + ": that place already holds a tower");
                 } else if (!card) {
-                    result.skipped.push_back(step + ": no card of that name in ini/cards/cards.xml");
-                } else if (card->getIntParameter("cost") >
-                           ScoreCounter::shared().getMoney(ScoreCounter::kGold)) {
-                    break;
-                } else if (board.createTower(name, original[std::size_t(place)], true)) {
+                    result.skipped.push_back(text + ": no card of that name in ini/cards/cards.xml");
+                } else if (board.createTower(step.name, original[std::size_t(place)], true)) {
                     taken[std::size_t(place)] = true;
-                    result.built.push_back(step);
+                    result.built.push_back(text);
                 } else {
-                    result.skipped.push_back(step + ": the board did not build it");
+                    result.skipped.push_back(text + ": the board did not build it");
                 }
                 ++nextStep;
             }
@@ -152,8 +305,10 @@ LevelRun::Result LevelRun::run(const Options& options) {
                 if (!nearestFreePlace(*layer, board, place) || !board.createTower(name, place, true)) break;
                 result.built.push_back(name);
             }
+            playDeck(*layer, result.built, float(result.simulatedSeconds) + 1e-3f, heroSkillTimes);
             if (creepsOn(board) == 0) layer->tapWaveIcon();
         }
+        sendRoadMovers(board, sentMovers, result.built);
         director.mainLoop(options.step);
         ++result.frames;
         result.simulatedSeconds += options.step;

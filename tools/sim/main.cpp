@@ -20,10 +20,14 @@ spent, waves, kills) and the totals of every wave.
   --level N          the level as the host counts it: 1 is level_1, map index 0 (default 1)
   --mode MODE        normal, hard or survival (default normal)
   --max-waves N      ends a survival run after N waves
-  --build SCRIPT     towers to build, in order, as kind@place: tower_gunman@0,tower_magic@2
-                     ("" builds none); each waits until the gold pays for it
+  --build SCRIPT     cards to play, in order: a tower as kind@place (tower_gunman@0), a hero,
+                     ability or robot skill dropped at a point (hero_ironhand@400x380), a
+                     hero's active skill aimed at a point (skeleton_call@560x300), or
+                     wave@N to wait for wave N ("" plays none); each waits until the gold pays
+                     for it
   --policy greedy    the best affordable tower at the free place nearest a route, waves started
-                     early while no creep is on the board (the default without --build)
+                     early while no creep is on the board, and the deck's heroes, abilities and
+                     robot skills (the default without --build)
   --seed N           seeds srand48 and engine::Random after the launch (default 1)
   --resources DIR    the content folder (default: the repository's resources/)
   --json             the results as JSON, with how much faster than real time the level ran
@@ -76,7 +80,8 @@ int main(int argc, char** argv) {
         } else if (argument == "--build" && hasValue) {
             options.build = LevelRun::parseBuild(argv[++i]);
             if (!options.build) {
-                std::fprintf(stderr, "deckguard-sim: the build script \"%s\" is not kind@place,...\n",
+                std::fprintf(stderr,
+                             "deckguard-sim: the build script \"%s\" is not kind@place or kind@XxY,...\n",
                              argv[i]);
                 return 2;
             }

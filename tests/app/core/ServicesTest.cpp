@@ -89,6 +89,24 @@ TEST(ObServer, MutedListsCallNobody) {
     EXPECT_EQ(calls, 1);
 }
 
+TEST(ObServer, NestedMutesStaySilentUntilTheOutermostUnmute) {
+    Listeners list;
+    int calls = 0;
+    list.add(1, [&](int) { ++calls; });
+    list.mute();
+    list.mute();
+    list.unmute();
+    list.pushevent(1);
+    EXPECT_EQ(calls, 0) << "one mute still holds";
+    list.unmute();
+    list.unmute();  // one too many: ignored
+    list.pushevent(1);
+    EXPECT_EQ(calls, 1);
+    list.mute();
+    list.pushevent(1);
+    EXPECT_EQ(calls, 1) << "an extra unmute did not leave a credit behind";
+}
+
 namespace {
 
 struct CountingService : Singlton<CountingService> {

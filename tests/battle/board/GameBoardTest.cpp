@@ -5,7 +5,9 @@
 #include "app/services/UserData.h"
 #include "battle/BattleTypes.h"
 #include "battle/board/HeadlessGameLayer.h"
+#include "battle/grid/AStarGrid.h"
 #include "battle/score/ScoreCounter.h"
+#include "battle/units/Hero.h"
 #include "battle/units/UnitInfo.h"
 #include "cards/CardsController.h"
 #include "engine/core/Random.h"
@@ -310,6 +312,59 @@ TEST_F(GameBoardTest, AnAbilityOnTheMirrorBoardLeavesTheLocalGoldAndCountersAlon
     EXPECT_NE(board().createActiveSkillUnit("ability_fire_rain", {10, 10}, 5, 1), nullptr);
     EXPECT_EQ(money(ScoreCounter::kGold), 10);
     EXPECT_EQ(UserData::shared().achievementValue("uf"), counter + 1);
+}
+
+TEST_F(GameBoardTest, AnAbilityCardsLevelEntrySetsItsUnitCountLifetimeAndCreationEvent) {
+    write("ini/cards/cards.xml", R"(<cardslist><cards>
+      <ability name="squad" early="yes" paramcollection="cost:0">
+        <cardlevels><level unitcount="3" lifetime="2" eventoncreate="on_drop"/></cardlevels></ability>
+      </cards></cardslist>)");
+    write("ini/units/squad.xml", "<units><unit type=\"desant\" unittype=\"desant\" health=\"10\">" +
+                                     kAllAngles + creepMachine(0.2f) +
+                                     "<events><list name=\"on_drop\"><setproperty property=\"addradius\" "
+                                     "value=\"7\"/></list></events></unit></units>");
+    engine::FileUtils::shared().setSearchPaths({dir_.path(), ""});
+    engine::FileUtils::shared().purgeCache();
+    UnitInfo::shared().clear();
+    CardsController::shared().reload();
+    Unit* last = board().createActiveSkillUnit("squad", {10, 10}, 999, 1);
+    ASSERT_NE(last, nullptr);
+    EXPECT_EQ(board().getUnits().size(), 3u);
+    for (const IntrusivePtr<Unit>& unit : board().getUnits()) EXPECT_FLOAT_EQ(unit->getRadius(), 7);
+    // No game runs here: the board is stepped by hand.
+    for (int i = 0; i < 130; ++i) board().update(kStep);
+    EXPECT_TRUE(board().getUnits().empty()) << "they last the entry's two seconds";
+    CardsController::shared().reload();
+}
+
+TEST_F(GameBoardTest, AHeroCardPaysItsCostAndIsDroppedOnlyOnAPassableCell) {
+    write("ini/cards/cards.xml", R"(<cardslist><cards>
+      <hero name="scout" paramcollection="cost:50"/></cards></cardslist>)");
+    write("ini/units/scout.xml",
+          "<units><unit type=\"hero\" unittype=\"hero\" health=\"10\" velocity=\"50\">" + kAllAngles +
+              creepMachine(0.2f) +
+              "<events><list name=\"on_spawn\"><setproperty property=\"addradius\" "
+              "value=\"3\"/></list></events></unit></units>");
+    engine::FileUtils::shared().setSearchPaths({dir_.path(), ""});
+    engine::FileUtils::shared().purgeCache();
+    CardsController::shared().reload();
+    // Cells (0, 0) and (0, 1) of a two by two grid are open.
+    board().setGrid(AStarGrid::create(2, 2, {40, 40}, {}, "1100"));
+    engine::Vec2 open = board().getGrid()->getCellPosition(0, 1);
+    engine::Vec2 closed = board().getGrid()->getCellPosition(1, 1);
+    ScoreCounter::shared().setMoney(ScoreCounter::kGold, 40, false);
+    EXPECT_EQ(layer->dropHero("scout", open), nullptr) << "40 gold does not pay 50";
+    ScoreCounter::shared().setMoney(ScoreCounter::kGold, 120, false);
+    EXPECT_EQ(layer->dropHero("scout", closed), nullptr);
+    EXPECT_EQ(layer->dropHero("scout", {5000, 5000}), nullptr) << "off the grid";
+    EXPECT_EQ(money(ScoreCounter::kGold), 120);
+    Hero* scout = layer->dropHero("scout", open);
+    ASSERT_NE(scout, nullptr);
+    EXPECT_EQ(money(ScoreCounter::kGold), 70);
+    EXPECT_EQ(board().getHeroes().size(), 1u);
+    EXPECT_FLOAT_EQ(scout->getRadius(), 3) << "it ran its spawn event";
+    EXPECT_EQ(board().getFinishLevelParams().goldSpent, 50);
+    CardsController::shared().reload();
 }
 
 TEST_F(GameBoardTest, BuildingSellingAndWavesAreReportedToTheHost) {

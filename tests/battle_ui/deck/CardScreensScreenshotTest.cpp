@@ -84,7 +84,7 @@ TEST_F(CardScreensScreenshotTest, TheDeckSelectorShowsItsRowsAndItsLocks) {
         Color4B art = at(picture, world(card->getPosition() + Vec2(-47, 0)));
         EXPECT_FALSE(near(art, panel, 10)) << card->getName() << art;
     }
-    EXPECT_EQ(cards, 4);
+    EXPECT_EQ(cards, 7);
 }
 
 TEST_F(CardScreensScreenshotTest, TheHandShowsAPlayableCardAGreyedOneAndOneCoolingDown) {

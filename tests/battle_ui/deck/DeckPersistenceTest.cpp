@@ -37,9 +37,10 @@ protected:
 }  // namespace
 
 TEST_F(DeckPersistenceTest, TheDeckChosenInTheSelectorAndANewCopyOutliveARestart) {
-    const std::set<std::string> defaults{"tower_gunman", "tower_magic"};
+    const std::set<std::string> defaults{"tower_gunman", "tower_magic", "hero_ironhand", "ability_fire_rain",
+                                         "robot_gun_rocket"};
     EXPECT_EQ(deckNames(), defaults) << "a fresh profile starts with the default deck";
-    EXPECT_EQ(cards().getCollection(31).size(), 4u) << "and with every early card";
+    EXPECT_EQ(cards().getCollection(31).size(), 8u) << "and with every early card";
     EXPECT_EQ(copies("tower_mermaid"), (std::map<int, int>{{1, 2}})) << "the first save grants a second copy";
 
     IntrusivePtr<DeckSelector> selector = DeckSelector::create(nullptr);
@@ -54,11 +55,13 @@ TEST_F(DeckPersistenceTest, TheDeckChosenInTheSelectorAndANewCopyOutliveARestart
     Vec2 to = deck->convertToWorldSpace(deck->getDeckFirstPos() + Vec2(deck->getDeckDeltaX() * 5, 0));
     drag(from, {(to - from) * 0.5f, (to - from) * 0.5f});
     frames(40);
-    EXPECT_EQ(deck->getDeck().size(), 3u);
+    EXPECT_EQ(deck->getDeck().size(), 5u);
     cards().addToCollection("tower_frost", 1);
 
     restart();
-    EXPECT_EQ(deckNames(), (std::set<std::string>{"tower_gunman", "tower_magic", "tower_frost"}));
+    std::set<std::string> withFrost = defaults;
+    withFrost.insert("tower_frost");
+    EXPECT_EQ(deckNames(), withFrost);
     EXPECT_EQ(copies("tower_frost"), (std::map<int, int>{{1, 2}}));
     EXPECT_EQ(copies("tower_mermaid"), (std::map<int, int>{{1, 2}})) << "granted once";
 

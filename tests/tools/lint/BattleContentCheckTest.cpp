@@ -117,26 +117,34 @@ TEST_F(BattleContentCheckTest, TheLevelTableAndTheCardsNameWhatExists) {
   <level_2/>
   <level_3/>
   <level_4/>
-  <level_6/>
+  <level_5/>
+  <level_7/>
   <level_1_hard/>
   <level_2_hard/>
 </levels>)");
-    EXPECT_TRUE(has(levels, "5: level_4 has no map ini/maps/map3.xml"));
-    EXPECT_TRUE(has(levels, "6: level_6 follows a gap in the numbering"));
-    EXPECT_TRUE(has(levels, "8: level_2_hard has no map ini/maps/map1_hard.xml"));
+    EXPECT_TRUE(has(levels, "6: level_5 has no map ini/maps/map4.xml"));
+    EXPECT_TRUE(has(levels, "7: level_7 follows a gap in the numbering"));
+    EXPECT_TRUE(has(levels, "9: level_2_hard has no map ini/maps/map1_hard.xml"));
     EXPECT_EQ(levels.size(), 3u);
     std::vector<std::string> cards = messagesFor("ini/cards/cards.xml", R"(<cardslist><cards>
   <tower name="tower_gunman" paramcollection="cost:100,sellrate:0.5"/>
   <tower name="tower_magic"><paramcollection><cost value="9"/></paramcollection></tower>
   <tower name="tower_none" paramcollection="cost:1,sellrate:1"/>
+  <hangar name="robot_part_x" paramcollection="skill:robot_skill_x"/>
+  <other name="robot_skill_x" paramcollection="cooldown:3"/>
+  <hero name="hero_none" paramcollection="cost:5"/>
 </cards></cardslist>)");
+    // Only towers are sold; parts and robot skills are no units, and parts cost nothing.
     EXPECT_EQ(cards, (std::vector<std::string>{"3: the card \"tower_magic\" has no \"sellrate\"",
-                                               "4: the card \"tower_none\" has no unit file"}));
+                                               "4: the card \"tower_none\" has no unit file",
+                                               "6: the card \"robot_skill_x\" has no \"cost\"",
+                                               "7: the card \"hero_none\" has no unit file"}));
 }
 
 TEST_F(BattleContentCheckTest, MacrosOnlyTheBattleDefinesAreNotReported) {
     EXPECT_TRUE(BattleContentCheck::isRunTimeMacro("unit_position"));
     EXPECT_TRUE(BattleContentCheck::isRunTimeMacro("wave_number"));
+    EXPECT_TRUE(BattleContentCheck::isRunTimeMacro("newpos"));
     EXPECT_FALSE(BattleContentCheck::isRunTimeMacro("sound_button"));
     std::vector<std::string> messages =
         messagesFor("ini/fixture_alert.xml", R"(<node type="node" name="##wave_number##">

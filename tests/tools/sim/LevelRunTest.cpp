@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include <rapidjson/document.h>
@@ -52,8 +53,13 @@ TEST_F(LevelRunTest, BuildScriptsNameKindsAndPlaces) {
     auto steps = LevelRun::parseBuild("tower_gunman@0,tower_magic@12");
     ASSERT_TRUE(steps);
     ASSERT_EQ(steps->size(), 2u);
-    EXPECT_EQ((*steps)[1], std::make_pair(std::string("tower_magic"), 12));
-    for (const char* bad : {"tower_gunman", "@1", "tower_gunman@", "../x@1", "tower_gunman@-1", "a@1x"})
+    EXPECT_EQ((*steps)[1], (LevelRun::Step{"tower_magic", 12}));
+    auto drops = LevelRun::parseBuild("wave@2,hero_ironhand@400x380");
+    ASSERT_TRUE(drops);
+    EXPECT_EQ((*drops)[0], (LevelRun::Step{"wave", 2}));
+    EXPECT_EQ((*drops)[1], (LevelRun::Step{"hero_ironhand", -1, engine::Vec2(400, 380)}));
+    for (const char* bad :
+         {"tower_gunman", "@1", "tower_gunman@", "../x@1", "tower_gunman@-1", "a@1x", "wave@1x2", "a@1x2x"})
         EXPECT_FALSE(LevelRun::parseBuild(bad)) << bad;
     LevelRun::Options options;
     options.build =
@@ -66,6 +72,35 @@ TEST_F(LevelRunTest, BuildScriptsNameKindsAndPlaces) {
     EXPECT_EQ(result.skipped[2], "tower_gunman@3: that place already holds a tower");
     options.level = 99;
     EXPECT_FALSE(LevelRun().run(options).loaded);
+}
+
+TEST_F(LevelRunTest, TheFourthLevelPlaysHeroesAbilitiesTheRobotAndTheRam) {
+    LevelRun::Options options;
+    options.level = 4;
+    options.build = LevelRun::parseBuild(
+        "tower_gunman@3,tower_magic@4,hero_ironhand@560x300,hero_ironhand@-5000x-5000,wave@2,"
+        "ability_skeleton_squad@700x460,robot_rocket@900x460,ability_fire_rain@900x460,skeleton_call@"
+        "560x300");
+    ASSERT_TRUE(options.build);
+    LevelRun::Result result = LevelRun().run(options);
+    ASSERT_TRUE(result.finished);
+    auto played = [&](const std::string& step) {
+        return std::find(result.built.begin(), result.built.end(), step) != result.built.end();
+    };
+    for (const char* step :
+         {"hero_ironhand@560.00x300.00", "ability_skeleton_squad@700.00x460.00", "robot_rocket@900.00x460.00",
+          "ability_fire_rain@900.00x460.00", "roadmover_ram"})
+        EXPECT_TRUE(played(step)) << step << " in " << testing::PrintToString(result.built);
+    ASSERT_EQ(result.skipped.size(), 1u);
+    EXPECT_EQ(result.skipped[0],
+              "hero_ironhand@-5000.00x-5000.00: the path grid does not let a hero stand there");
+
+    options.build.reset();
+    LevelRun::Result greedy = LevelRun().run(options);
+    EXPECT_TRUE(greedy.finished);
+    EXPECT_GT(greedy.finish.stars, 0);
+    EXPECT_NE(std::find(greedy.built.begin(), greedy.built.end(), "robot_rocket"), greedy.built.end())
+        << "the greedy player fires the robot's rocket";
 }
 
 TEST_F(LevelRunTest, ASurvivalRunStopsAtItsWaveLimitAndReportsAsJsonAndAChart) {
