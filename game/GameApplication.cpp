@@ -18,6 +18,7 @@
 #include "battle/BattleTypes.h"
 #include "battle/level/LevelParams.h"
 #include "battle/score/ScoreCounter.h"
+#include "battle_ui/BattleUiTypes.h"
 #include "engine/core/Clock.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
@@ -125,6 +126,7 @@ void GameApplication::registration() {
     // Each subsystem books its own types, from the bottom up, so a later one may replace a name.
     registerFrameworkTypes();
     registerBattleTypes();
+    registerBattleUiTypes();
     registerCustomReaders();
 }
 

@@ -1,0 +1,4 @@
+#pragma once
+
+// Books the battle screen's factory names and property identifiers.
+void registerBattleUiTypes();
