@@ -1,9 +1,14 @@
 #include "battle_ui/BattleUiTypes.h"
 
+#include "battle_ui/interface/GameInterface.h"
 #include "battle_ui/interface/HeroButton.h"
+#include "battle_ui/places/TowerPlace.h"
 #include "framework/core/Factory.h"
 
 void registerBattleUiTypes() {
     Factory& factory = Factory::shared();
     factory.book<HeroButton>("herobutton");
+    // Loaded into the objects the battle makes; booked so that tools can build their descriptions.
+    factory.book<GameInterface>("gameinterface");
+    factory.book<TowerPlace>("towerplace");
 }

@@ -16,6 +16,7 @@
 #include "app/core/ParamCollection.h"
 #include "app/services/Config.h"
 #include "app/services/Language.h"
+#include "battle_ui/BattleResources.h"
 #include "engine/core/Log.h"
 #include "engine/resources/BitmapFont.h"
 #include "engine/resources/FileUtils.h"
@@ -434,6 +435,7 @@ void ContentLinter::checkDescription(const std::string& path, pugi::xml_node roo
                                      std::vector<LintFinding>& findings) {
     lastWasDescription_ = true;
     MacroSnapshot macros;
+    for (const auto& [name, value] : BattleResources::macrosFor(path)) Macros::set(name, value);
     bool buildable = checkReferences(path, findings);
     checkNesting(path, root, findings, buildable);
     if (!buildable) return;
@@ -480,6 +482,8 @@ int ContentLinter::lineOf(const std::string& file, long offset) {
 
 std::vector<LintFinding> ContentLinter::check(const std::string& path) {
     std::vector<LintFinding> findings;
+    // The battle's descriptions name frames of the atlases a battle loads.
+    BattleResources::loadAtlases();
     lastWasDescription_ = false;
     // The game reads a configuration it cannot use as no configuration at all.
     std::string fallback = path == Config::kFile ? "; the game uses its default configuration" : "";

@@ -44,6 +44,8 @@ public:
 
     static GameInterface* create(GameLayer* layer, GameScene* scene, bool onlyScroll);
     bool init(GameLayer* layer, GameScene* scene, bool onlyScroll);
+    // An interface of no battle, for tools that build its description.
+    bool init() override { return init(nullptr, nullptr, false); }
     engine::Node* as_node_pointer() override { return this; }
     ~GameInterface() override;
 

@@ -45,6 +45,7 @@ namespace {
 constexpr float kFlightWait = 1.0f;
 constexpr float kFlightDuration = 1.5f;
 constexpr float kFinishDelay = 1.5f;
+constexpr float kMaxBoardStep = 1.f / 60;
 constexpr int kTowerMenuZ = 999;
 constexpr float kRouteWidth = 30;
 constexpr float kPlacePointRadius = 55;
@@ -254,7 +255,10 @@ void GameLayer::update(float dt) {
             if (interface_) interface_->onStartGame();
         }
     }
-    if (board_) board_->update(dt);
+    // A fast time scale gives long frames; the board keeps its accuracy in steps no longer than
+    // a frame at normal speed.
+    for (float left = dt; board_ && left > 0; left -= kMaxBoardStep)
+        board_->update(std::min(left, kMaxBoardStep));
 }
 
 bool GameLayer::computeFlight(Flight& flight) const {

@@ -76,6 +76,7 @@ public:
     void shake(float strength);
     Highlighter* getHighlighter() const { return highlighter_.get(); }
     int getStartedWaves() const { return startedWaves_; }
+    bool hasWavesStarted() const { return wavesStarted_; }
 
     // Adds a node to "objects", y-sorted.
     void addObject(engine::Node* node, int z);

@@ -18,6 +18,8 @@ public:
 
     static TowerPlace* create(const TowerPlaseDef& definition);
     bool init(const TowerPlaseDef& definition);
+    // An inactive place at the origin, for tools that build its description.
+    bool init() override { return init(TowerPlaseDef{}); }
     engine::Node* as_node_pointer() override { return this; }
 
     // distance receives the straight distance to the position, accepted or not.

@@ -227,7 +227,14 @@ void GameScene::closeLevel() {
         director.end();
 }
 
+std::string GameScene::describeResult(const FinishLevelParams& params) {
+    return std::string(params.healthLeft > 0 ? "battle won" : "battle lost") + ": " +
+           std::to_string(params.stars) + (params.stars == 1 ? " star" : " stars") + ", health left " +
+           std::to_string(params.healthLeft) + ", waves passed " + std::to_string(params.wavesPassed);
+}
+
 void GameScene::onLevelFinished(const FinishLevelParams& params) {
+    lastResultSummary_ = describeResult(params);
     int value = levelMode_ == GameMode::survival ? params.wavesPassed : params.stars;
     rewards_ = LevelParams::shared().onLevelFinished(levelIndex_, value, levelMode_).rewards;
 }

@@ -66,6 +66,10 @@ public:
     // player's "tutorial_step".
     static std::string tutorialStep();
     static void setTutorialStepOverride(std::string step) { tutorialStepOverride_ = std::move(step); }
+    // The last finished battle in words ("battle won: 3 stars, health left 18, waves passed 10");
+    // "" before any.
+    static const std::string& lastResultSummary() { return lastResultSummary_; }
+    static std::string describeResult(const FinishLevelParams& params);
     // Tutorial events of the battle ("level_startwave", ...) go to the sink, when one is set.
     using TutorialSink = std::function<void(const std::string& event)>;
     static void setTutorialSink(TutorialSink sink) { tutorialSink_ = std::move(sink); }
@@ -100,6 +104,7 @@ private:
 
     inline static std::string tutorialStepOverride_;
     inline static TutorialSink tutorialSink_;
+    inline static std::string lastResultSummary_;
     int restarts_ = 0;
     bool cutsceneDone_ = false;
     std::vector<IntrusivePtr<GameInterface>> interfaces_;
