@@ -221,7 +221,10 @@ engine::Node* GameLayer::createAnimationFromXmlNode(const pugi::xml_node& node,
     }
     engine::Timeline* timeline = studio.createTimeline(path);
     engine::Size visible = engine::Director::instance().getVisibleSize();
-    animation->setPosition({visible.width / 2, visible.height / 2});
+    // The caller adds it to the map: the screen's centre in the map's units.
+    float mapScale = scroller_->getScrollScale() > 0 ? scroller_->getScrollScale() : 1.f;
+    engine::Vec2 centre{visible.width / 2, visible.height / 2};
+    animation->setPosition((centre - scroller_->getScrollPosition()) * (1 / mapScale));
     animation->setScaleX(scale.x);
     animation->setScaleY(scale.y);
     animation->setLocalZOrder(z);

@@ -16,6 +16,7 @@
 #include "engine/core/Log.h"
 #include "engine/resources/FileUtils.h"
 #include "engine/runtime/Director.h"
+#include "engine/scene/Label.h"
 #include "framework/core/xmlLoader.h"
 #include "framework/menus/Scroller.h"
 #include "framework/nodes/LayerExt.h"
@@ -264,7 +265,12 @@ bool GameScene::runGameBoardsEvent(const std::string& name) {
 
 // Names come from other players: shown as written, never looked up as texts.
 void GameScene::displayName(const std::string& name, bool opponent) {
-    if (scoreNode_) scoreNode_->displayName(name, opponent);
+    if (!scoreNode_) return;
+    std::string path =
+        scoreNode_->getParamCollection().get(opponent ? "pathto_nickname_opponent" : "pathto_nickname");
+    auto* label = dynamic_cast<engine::Label*>(path.empty() ? nullptr : scoreNode_->getChildByPath(path));
+    // The engine's own setter: a text label would look the name up as a text key.
+    if (label) label->engine::Label::setString(name);
 }
 
 void GameScene::connectStatus(bool connected) {
