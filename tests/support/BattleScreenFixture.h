@@ -16,6 +16,7 @@
 #include "battle_ui/scene/GameScene.h"
 #include "engine/runtime/Director.h"
 #include "engine/runtime/InputDispatcher.h"
+#include "game/GameApplication.h"
 #include "tests/support/BattleFixture.h"
 #include "tests/support/UserDataFixture.h"
 
@@ -36,7 +37,8 @@ protected:
             {"heroResurrectionCost", "10"},
             {"levelMapSize", "1024x768"},
             {"scrollerEnabled", "no"}});
-        Macros::set("speedRate", "2");
+        // The defaults and macros the launch gives the configuration.
+        GameApplication::applyConfigurations(Config::shared());
         registerBattleTypes();
         registerBattleUiTypes();
         GameBoard::resetIsometricValue();
