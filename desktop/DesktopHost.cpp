@@ -169,6 +169,8 @@ void DesktopHost::loop() {
         }
         director().mainLoop(dt);
         ++framesRun_;
+        // A game that ends the run itself leaves no running scene to name.
+        if (engine::Scene* scene = director().getRunningScene()) lastScene_ = scene->getName();
         if (realTime) {
             // With vsync the swap already waited; without it (or while minimised) this keeps the pace.
             auto due =
@@ -192,7 +194,8 @@ int DesktopHost::finish(GameLibrary* game) {
     }
     if (drawing_ != Drawing::window) {
         engine::Scene* scene = director().getRunningScene();
-        std::string name = scene && !scene->getName().empty() ? scene->getName() : "unnamed";
+        std::string name = scene ? scene->getName() : lastScene_;
+        if (name.empty()) name = "unnamed";
         std::string result = game && game->runSummary ? game->runSummary() : "";
         if (!result.empty()) result = ", " + result;
         std::printf("deckguard: ran %d frames %s at %dx%d, scene \"%s\"%s%s\n", framesRun_,

@@ -63,6 +63,7 @@ private:
              const std::string& via = "");
     std::string failureOf(const std::vector<LintFinding>& findings, const std::string& path, long rootOffset);
     void checkDescription(const std::string& path, pugi::xml_node root, std::vector<LintFinding>& findings);
+    void checkDecoration(const std::string& path, pugi::xml_node root, std::vector<LintFinding>& findings);
     bool checkReferences(const std::string& path, std::vector<LintFinding>& findings);
     void checkNesting(const std::string& path, pugi::xml_node root, std::vector<LintFinding>& findings,
                       bool& buildable);

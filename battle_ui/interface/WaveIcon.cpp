@@ -7,6 +7,7 @@
 #include "app/services/Config.h"
 #include "app/services/ImageManager.h"
 #include "battle_ui/layer/GameLayer.h"
+#include "battle_ui/scene/GameScene.h"
 #include "engine/actions/MoveBy.h"
 #include "engine/actions/RateEase.h"
 #include "engine/actions/RepeatForever.h"
@@ -109,6 +110,7 @@ void WaveIcon::update(float dt) {
     if (visible != shown_) {
         shown_ = visible;
         setVisible(visible);
+        if (visible) GameScene::dispatchTutorialEvent("level_show_wave_icon");
     }
     if (visible && !progressStarted_) {
         progressStarted_ = true;
