@@ -8,6 +8,9 @@
 #include "battle_ui/interface/HeroButton.h"
 #include "battle_ui/interface/WaveIcon.h"
 #include "battle_ui/places/TowerPlace.h"
+#include "engine/scene/Label.h"
+#include "engine/scene/Menu.h"
+#include "engine/scene/MenuItem.h"
 #include "framework/core/xmlLoader.h"
 #include "framework/menus/ScrollMenu.h"
 #include "tests/support/BattleScreenFixture.h"
@@ -213,4 +216,26 @@ TEST_F(GameInterfaceTest, APlacesTapAreaIsAnEllipseFlattenedByTheIsometricValue)
         EXPECT_FLOAT_EQ(distance, std::hypot(c.offset.x, c.offset.y));
     }
     GameBoard::resetIsometricValue();
+}
+
+TEST_F(GameInterfaceTest, TheDeveloperMenuShowsTheLevelAndSendsItsKeys) {
+    open(1);
+    EXPECT_EQ(interface()->getDeveloperMenu(), nullptr);
+    scene = nullptr;
+    GameInterface::setTestMode(true);
+    open(1);
+    engine::Menu* menu = interface()->getDeveloperMenu();
+    ASSERT_NE(menu, nullptr);
+    auto* label = dynamic_cast<engine::Label*>(menu->getChildByName("devMenuLevelNumber"));
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->getString(), "Level #02");
+    int buttons = 0;
+    for (const char* text : {"R 1", "R 5", "R 9", "R 0", "R 99", "WIN", "+GEARs", "+GEMs"})
+        buttons += menu->getChildByName(text) != nullptr;
+    EXPECT_EQ(buttons, 8);
+    auto* win = dynamic_cast<engine::MenuItem*>(menu->getChildByName("WIN"));
+    ASSERT_NE(win, nullptr);
+    win->activate();
+    EXPECT_TRUE(board()->isFinished());
+    EXPECT_GT(board()->getFinishLevelParams().healthLeft, 0);
 }
