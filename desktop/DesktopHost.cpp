@@ -158,7 +158,8 @@ void DesktopHost::loop() {
     while (!director().isEnded() && (limit == 0 || framesRun_ < limit)) {
         taps.beforeFrame(framesRun_ + 1);
         // Until the window closes any frame may be the last.
-        if (capture_) capture_->setArmed(limit == 0 || framesRun_ + 1 == limit);
+        // An autoplay run ends when its level does, so any of its frames may be the last too.
+        if (capture_) capture_->setArmed(limit == 0 || framesRun_ + 1 == limit || options_.autoplay);
         float interval = director().getAnimationInterval();
         float dt = interval;
         Clock::time_point start = Clock::now();
