@@ -21,9 +21,10 @@ std::span<const BattleAtlas> battleAtlases() {
 }
 
 bool loadBattleAtlases() {
+    ImageManager& images = ImageManager::shared();
     bool all = true;
     for (const BattleAtlas& atlas : kAtlases)
-        all = ImageManager::shared().load_plist(atlas.file, atlas.alias) && all;
+        all = (images.isLoaded(std::string(atlas.file)) || images.load_plist(atlas.file, atlas.alias)) && all;
     return all;
 }
 

@@ -1,4 +1,4 @@
 #pragma once
 
-// Books the battle screen's node kinds and components with the factory. Safe to call again.
+// Books the battle screen's factory names and property identifiers.
 void registerBattleUiTypes();

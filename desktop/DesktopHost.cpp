@@ -123,7 +123,9 @@ void DesktopHost::openView(const DeckguardContextAttributes& bits) {
 
 bool DesktopHost::startGame(GameLibrary& game) {
     DeckguardStartOptions start{
-        options_.level, options_.mode, options_.autoplay, options_.scene.c_str(), options_.watch, false, 0};
+        options_.level, options_.mode, options_.autoplay, options_.scene.c_str(), options_.watch, false, 0,
+        false};
+    start.windowed = drawing_ == Drawing::window;
     start.seeded = options_.seed.has_value();
     start.seed = options_.seed.value_or(0);
     game.setStartOptions(&start);
@@ -148,13 +150,16 @@ bool DesktopHost::startGame(GameLibrary& game) {
 void DesktopHost::loop() {
     using Clock = std::chrono::steady_clock;
     const bool realTime = drawing_ == Drawing::window;
-    const int limit = options_.frames ? options_.frames : realTime ? 0 : HostOptions::kDefaultHeadlessFrames;
+    const int headless = options_.autoplay && options_.level > 0 ? HostOptions::kDefaultAutoplayFrames
+                                                                 : HostOptions::kDefaultHeadlessFrames;
+    const int limit = options_.frames ? options_.frames : realTime ? 0 : headless;
     const ScriptedTaps taps(options_.taps);
     Clock::time_point previous = Clock::now();
     while (!director().isEnded() && (limit == 0 || framesRun_ < limit)) {
         taps.beforeFrame(framesRun_ + 1);
         // Until the window closes any frame may be the last.
-        if (capture_) capture_->setArmed(limit == 0 || framesRun_ + 1 == limit);
+        // An autoplay run ends when its level does, so any of its frames may be the last too.
+        if (capture_) capture_->setArmed(limit == 0 || framesRun_ + 1 == limit || options_.autoplay);
         float interval = director().getAnimationInterval();
         float dt = interval;
         Clock::time_point start = Clock::now();
@@ -165,6 +170,8 @@ void DesktopHost::loop() {
         }
         director().mainLoop(dt);
         ++framesRun_;
+        // A game that ends the run itself leaves no running scene to name.
+        if (engine::Scene* scene = director().getRunningScene()) lastScene_ = scene->getName();
         if (realTime) {
             // With vsync the swap already waited; without it (or while minimised) this keeps the pace.
             auto due =
@@ -188,10 +195,13 @@ int DesktopHost::finish(GameLibrary* game) {
     }
     if (drawing_ != Drawing::window) {
         engine::Scene* scene = director().getRunningScene();
-        std::string name = scene && !scene->getName().empty() ? scene->getName() : "unnamed";
-        std::printf("deckguard: ran %d frames %s at %dx%d, scene \"%s\"%s\n", framesRun_,
+        std::string name = scene ? scene->getName() : lastScene_;
+        if (name.empty()) name = "unnamed";
+        std::string result = game && game->runSummary ? game->runSummary() : "";
+        if (!result.empty()) result = ", " + result;
+        std::printf("deckguard: ran %d frames %s at %dx%d, scene \"%s\"%s%s\n", framesRun_,
                     drawing_ == Drawing::offscreen ? "offscreen" : "without drawing", options_.width,
-                    options_.height, name.c_str(), shot.c_str());
+                    options_.height, name.c_str(), result.c_str(), shot.c_str());
     }
     // A phone sends the game to the background before it stops it; the game saves what it
     // batched then, so a change in the last frame is not lost.

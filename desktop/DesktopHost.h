@@ -36,6 +36,7 @@ private:
     HostOptions options_;
     std::string gameDirectory_;
     Drawing drawing_ = Drawing::nothing;
+    std::string lastScene_;
     engine::RefPtr<engine::View> view_;
     engine::RefPtr<engine::SdlWindowView> window_;
     engine::RefPtr<FrameCapture> capture_;

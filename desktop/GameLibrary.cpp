@@ -27,6 +27,7 @@ bool GameLibrary::open(const std::string& path) {
     find(lowMemory, game_entry::kLowMemory);
     find(installHostBridge, game_entry::kInstallHostBridge);
     find(setStartOptions, game_entry::kSetStartOptions);
+    find(runSummary, game_entry::kRunSummary);
     find(setPhoneID, game_entry::kSetPhoneID);
     find(videoReady, game_entry::kVideoReady);
     find(videoEnd, game_entry::kVideoEnd);

@@ -27,6 +27,7 @@ public:
     void (*lowMemory)() = nullptr;
     void (*installHostBridge)(HostBridge*) = nullptr;
     void (*setStartOptions)(const DeckguardStartOptions*) = nullptr;
+    const char* (*runSummary)() = nullptr;
     void (*setPhoneID)(const char*) = nullptr;
     void (*videoReady)() = nullptr;
     void (*videoEnd)() = nullptr;

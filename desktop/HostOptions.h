@@ -12,6 +12,8 @@ struct HostOptions {
     static constexpr int kDefaultHeight = 768;
     // Frames of a headless run that names no count.
     static constexpr int kDefaultHeadlessFrames = 120;
+    // A headless autoplay ends when its level does; this only bounds a level that never ends.
+    static constexpr int kDefaultAutoplayFrames = 200000;
 
     // A scripted press and release, for runs that check what a click does: the finger goes down
     // at (x, y) in frame pixels (origin top-left, as a mouse in the window) before frame `frame`

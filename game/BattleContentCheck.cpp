@@ -48,6 +48,7 @@ constexpr std::pair<std::string_view, std::string_view> kRunTimeMacros[] = {
 
 constexpr std::string_view kUnitsFolder = "ini/units/";
 constexpr std::string_view kMapsFolder = "ini/maps/";
+constexpr std::string_view kDecorationsFolder = "ini/maps/animations/";
 constexpr std::string_view kLevelsFile = "ini/maps/levels.xml";
 constexpr std::string_view kCardsFile = "ini/cards/cards.xml";
 
@@ -176,6 +177,23 @@ void BattleContentCheck::checkMap(const std::string& path, pugi::xml_node root, 
     if (pugi::xml_node grid = root.child("grid")) {
         if (grid.attribute("rows").as_int(19) < 1 || grid.attribute("cols").as_int(22) < 1)
             add(findings, path, lineOf(long(grid.offset_debug())), "the grid has fewer than 1 x 1 cells");
+    }
+    // The battle screen builds each decoration from its kind's file and plays the editor scenes.
+    for (pugi::xml_node decoration : root.child("decorations").children()) {
+        if (decoration.type() != pugi::node_element) continue;
+        std::string file = std::string(kDecorationsFolder) + decoration.name() + ".xml";
+        if (!engine::FileUtils::shared().exists(file))
+            add(findings, path, lineOf(long(decoration.offset_debug())),
+                "the decoration <" + std::string(decoration.name()) + "> has no file " + file);
+    }
+    std::vector<pugi::xml_node> scenes{root.child("preRunCutscene")};
+    for (pugi::xml_node animation : root.child("animations").children()) scenes.push_back(animation);
+    for (pugi::xml_node scene : scenes) {
+        if (scene.type() != pugi::node_element) continue;
+        std::string file = scene.attribute("scene").as_string();
+        if (!engine::FileUtils::shared().exists(file))
+            add(findings, path, lineOf(long(scene.offset_debug())),
+                "<" + std::string(scene.name()) + "> names no editor scene file (\"" + file + "\")");
     }
 }
 

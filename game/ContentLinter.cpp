@@ -17,6 +17,7 @@
 #include "app/services/Config.h"
 #include "app/services/Language.h"
 #include "battle_ui/BattleAtlases.h"
+#include "battle_ui/BattleResources.h"
 #include "engine/core/Log.h"
 #include "engine/resources/BitmapFont.h"
 #include "engine/resources/FileUtils.h"
@@ -34,6 +35,9 @@ namespace {
 // each a load of its own in the game's chain of loads; nested past its depth they are not built,
 // here or in the game.
 constexpr int kMaxCreateNesting = LoadChain::kMaxDepth;
+// A decoration kind's file under the maps folder.
+constexpr std::string_view kDecorationsFolder = "ini/maps/animations/";
+
 // Macros followed from one reference in search of a cycle.
 constexpr std::size_t kMaxMacroVisits = 4096;
 
@@ -435,6 +439,8 @@ void ContentLinter::checkDescription(const std::string& path, pugi::xml_node roo
                                      std::vector<LintFinding>& findings) {
     lastWasDescription_ = true;
     MacroSnapshot macros;
+    // The description's own macros first: the battle-wide samples leave defined macros alone.
+    for (const auto& [name, value] : BattleResources::macrosFor(path)) Macros::set(name, value);
     BattleContentCheck::defineRunTimeMacros();
     bool buildable = checkReferences(path, findings);
     checkNesting(path, root, findings, buildable);
@@ -449,6 +455,25 @@ void ContentLinter::checkDescription(const std::string& path, pugi::xml_node roo
     LoaderProblems::setHandler(std::move(handler));
     lastFailure_ = built ? "" : failureOf(findings, path, long(root.offset_debug()));
     checkMacrosAndFonts(path, root, findings);
+}
+
+// A decoration's picture is the first child of its file's root, built as the battle builds it.
+void ContentLinter::checkDecoration(const std::string& path, pugi::xml_node root,
+                                    std::vector<LintFinding>& findings) {
+    pugi::xml_node picture = root.first_child();
+    while (picture && picture.type() != pugi::node_element) picture = picture.next_sibling();
+    if (!picture) {
+        add(findings, path, long(root.offset_debug()), "the decoration has no element for its picture");
+        return;
+    }
+    MacroSnapshot macros;
+    auto handler = LoaderProblems::setHandler([&](const LoaderProblems::Problem& problem) {
+        std::string file = problem.file.empty() ? path : problem.file;
+        findings.push_back(
+            {file, lineOf(file, long(problem.offset)), problem.message, file == path ? "" : path});
+    });
+    xmlLoader::load_node(picture, "spriteext");
+    LoaderProblems::setHandler(std::move(handler));
 }
 
 // The fault at the root element says why nothing was built; else the first fault met.
@@ -526,6 +551,8 @@ std::vector<LintFinding> ContentLinter::check(const std::string& path) {
         checkActionFile(path, root, findings);
     else if (path == Language::kList || root.child("languages"))
         checkLanguages(path, root, findings);
+    else if (path.starts_with(kDecorationsFolder))
+        checkDecoration(path, root, findings);
     else if (kind == "node")
         checkDescription(path, root, findings);
     std::stable_sort(findings.begin(), findings.end(), [](const LintFinding& a, const LintFinding& b) {

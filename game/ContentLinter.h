@@ -36,9 +36,10 @@ struct LintFinding {
 // parsed. No input makes the check recurse without a limit.
 //
 // Needs the game's environment (search paths, configuration macros, registered types, atlases),
-// as the launch sequence prepares it. The linter runs it over the content, the watching preview
-// over the file it shows. What a build leaves in the release pool is the caller's to drain. Main
-// thread only.
+// as the launch sequence prepares it; the atlases a battle loads it loads itself, and each battle
+// description is built with the temporary macros the battle sets around it. The linter runs it over the
+// content, the watching preview over the file it shows. What a build leaves in the release pool is the
+// caller's to drain. Main thread only.
 class ContentLinter {
 public:
     // Every ".xml" file in the content root's "ini" folder and below, every editor scene file,
@@ -62,6 +63,7 @@ private:
              const std::string& via = "");
     std::string failureOf(const std::vector<LintFinding>& findings, const std::string& path, long rootOffset);
     void checkDescription(const std::string& path, pugi::xml_node root, std::vector<LintFinding>& findings);
+    void checkDecoration(const std::string& path, pugi::xml_node root, std::vector<LintFinding>& findings);
     bool checkReferences(const std::string& path, std::vector<LintFinding>& findings);
     void checkNesting(const std::string& path, pugi::xml_node root, std::vector<LintFinding>& findings,
                       bool& buildable);

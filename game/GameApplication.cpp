@@ -16,11 +16,15 @@
 #include "app/services/MainThreadFunc.h"
 #include "app/services/UserData.h"
 #include "battle/BattleTypes.h"
+#include "battle/board/GameBoard.h"
 #include "battle/level/LevelParams.h"
 #include "battle/score/ScoreCounter.h"
+#include "battle_ui/BattleAtlases.h"
 #include "battle_ui/BattleUiTypes.h"
 #include "battle_ui/hand/CardWidgetTypes.h"
+#include "battle_ui/layer/AutoPlayer.h"
 #include "battle_ui/places/TowerMenuTypes.h"
+#include "battle_ui/scene/GameScene.h"
 #include "battle_ui/windows/BattleWindowsTypes.h"
 #include "engine/core/Clock.h"
 #include "engine/core/Log.h"
@@ -90,6 +94,8 @@ constexpr std::string_view kSoundsFile = "ini/sounds.xml";
 // Shown until the title screen exists, with the atlas its pictures come from.
 constexpr std::string_view kFirstScene = "ini/first_scene.xml";
 constexpr const char* kFirstSceneAtlas = "images/demo.plist";
+// Headless autoplay runs the battle this many times faster than real time.
+constexpr float kHeadlessAutoplayScale = 8;
 
 }  // namespace
 
@@ -109,9 +115,7 @@ bool GameApplication::launch() {
     loadXmlValues();
     linkPlugins();
     if (!showFirstScene()) return false;
-    const StartOptions& options = startOptions_;
-    if (options.level != 0 || options.mode != 0 || options.autoplay)
-        engine::Log::write("main", "starting at a chosen level and autoplay are not available yet");
+    startLevel();
     return true;
 }
 
@@ -292,4 +296,40 @@ bool GameApplication::showFirstScene() {
     scene->setName("first_scene");
     engine::Director::instance().runWithScene(scene);
     return true;
+}
+
+void GameApplication::startLevel() {
+    const StartOptions& options = startOptions_;
+    if (options.level <= 0) {
+        if (options.mode != 0 || options.autoplay)
+            engine::Log::write("main", "--mode and --autoplay need --level: the first screen stays");
+        return;
+    }
+    loadBattleAtlases();
+    // The battle's own tutorial is not played from the command line; the step is never saved.
+    GameScene::setTutorialStepOverride("skip");
+    // The atlases load here until the loading screen's resource groups load them per level.
+    GameMode mode = options.mode >= 1 && options.mode <= 3 ? GameMode(options.mode) : GameMode::normal;
+    std::string map = GameBoard::getPathToLevel(options.level - 1, mode);
+    if (!engine::FileUtils::shared().exists(map)) {
+        engine::Log::format("main", "level %d has no %s map (%s): the first screen stays", options.level,
+                            toStr(mode).c_str(), map.c_str());
+        return;
+    }
+    GameScene* scene = GameScene::create(options.level - 1, mode);
+    if (!scene) {
+        engine::Log::format("main", "level %d could not be opened", options.level);
+        return;
+    }
+    engine::Director::instance().pushScene(scene);
+    if (!options.autoplay) return;
+    bool windowed = options.windowed;
+    AutoPlayer::start(windowed ? 1.f : kHeadlessAutoplayScale, [windowed] {
+        // A headless run has nobody to look at the results window: it ends with its summary.
+        if (!windowed) engine::Director::instance().end();
+    });
+}
+
+std::string GameApplication::runSummary() {
+    return GameScene::lastResultSummary();
 }

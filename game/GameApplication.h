@@ -30,6 +30,8 @@ public:
         bool watch = false;
         // The seed of lrand48 and engine::Random; the time when not asked.
         std::optional<std::uint64_t> seed;
+        // A window shows the run to a player (else it is headless).
+        bool windowed = false;
     };
 
     // A resource root in front of the language folder in the search paths; empty by default.
@@ -70,9 +72,13 @@ public:
 
     static void setStartOptions(const StartOptions& options) { startOptions_ = options; }
     static const StartOptions& startOptions() { return startOptions_; }
+    // The summary a finished battle leaves for the host's last line; "" when none finished.
+    static std::string runSummary();
 
 private:
     bool showFirstScene();
+    // The battle the command line asks for, over the first screen, and its autoplayer.
+    void startLevel();
 
     static StartOptions startOptions_;
 };

@@ -56,5 +56,12 @@ extern "C" void deckguard_set_start_options(const DeckguardStartOptions* options
     start.scene = options->scene ? options->scene : "";
     start.watch = options->watch;
     if (options->seeded) start.seed = std::uint64_t(options->seed);
+    start.windowed = options->windowed;
     GameApplication::setStartOptions(start);
+}
+
+extern "C" const char* deckguard_run_summary(void) {
+    static std::string summary;
+    summary = GameApplication::runSummary();
+    return summary.c_str();
 }

@@ -23,7 +23,7 @@ struct DeckguardContextAttributes {
 // the first screen, for previewing one; null or empty when not asked. The game copies it. watch:
 // build that description again whenever a description file changes. seeded: seed is the seed of
 // every random stream of the game, so that a run can be repeated; otherwise the launch takes one
-// from the time.
+// from the time. windowed: the run shows a window to a player, so time runs as they see it.
 struct DeckguardStartOptions {
     int level;
     int mode;
@@ -32,6 +32,7 @@ struct DeckguardStartOptions {
     bool watch;
     bool seeded;
     unsigned long long seed;
+    bool windowed;
 };
 
 // Library initialisation: logs the entry and creates the one application object.
@@ -46,6 +47,8 @@ void deckguard_low_memory(void);
 // has no methods, destroying the installed one.
 void deckguard_install_host_bridge(HostBridge* bridge);
 void deckguard_set_start_options(const DeckguardStartOptions* options);
+// What the run has to say for its summary line (a finished battle's result); "" when nothing.
+const char* deckguard_run_summary(void);
 }
 
 // The exported names, for hosts that look the entries up at run time.
@@ -58,6 +61,7 @@ inline constexpr const char* kForeground = "deckguard_foreground";
 inline constexpr const char* kLowMemory = "deckguard_low_memory";
 inline constexpr const char* kInstallHostBridge = "deckguard_install_host_bridge";
 inline constexpr const char* kSetStartOptions = "deckguard_set_start_options";
+inline constexpr const char* kRunSummary = "deckguard_run_summary";
 // The native callbacks (native_callbacks.h) the host calls on any of its threads.
 inline constexpr const char* kSetPhoneID = "nativeSetPhoneID";
 inline constexpr const char* kVideoReady = "nativeVideoReady";

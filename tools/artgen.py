@@ -2,7 +2,7 @@
 """Generates the sample art of the content pack from its text sources.
 
 Every resources/art/*.xml describes images drawn from simple shapes, atlases that pack such images
-into one texture with its property list, and bitmap fonts rendered from a TrueType file. Outputs are
+into one texture with its property list (PNG, or JPEG for an image named ".jpg"), and bitmap fonts rendered from a TrueType file. Outputs are
 written under resources/ and committed; run this after editing a source, or with --check to verify
 that the committed files match their sources.
 
@@ -65,7 +65,8 @@ def draw_shapes(element, width, height):
         elif shape.tag == "line":
             v = numbers(shape.get("points"))
             points = [(v[i] * s, v[i + 1] * s) for i in range(0, len(v) - 1, 2)]
-            draw.line(points, fill=stroke or fill, width=max(line, s))
+            draw.line(points, fill=stroke or fill, width=max(line, s),
+                      joint="curve" if shape.get("joint") == "round" else None)
         elif shape.tag == "gradient":
             top, bottom = colour(shape.get("from")), colour(shape.get("to"))
             vertical = shape.get("direction", "vertical") == "vertical"
@@ -99,6 +100,20 @@ def png_bytes(image):
     out = io.BytesIO()
     image.save(out, "PNG", optimize=True)
     return out.getvalue()
+
+
+def jpeg_bytes(image):
+    out = io.BytesIO()
+    # JPEG has no alpha: the picture is laid on black, as a map background is opaque anyway.
+    flat = Image.new("RGB", image.size, (0, 0, 0))
+    flat.paste(image, mask=image.split()[3])
+    flat.save(out, "JPEG", quality=85, optimize=True)
+    return out.getvalue()
+
+
+def image_bytes(name, image):
+    """PNG, or JPEG for names ending in ".jpg"."""
+    return jpeg_bytes(image) if name.lower().endswith(".jpg") else png_bytes(image)
 
 
 def pack(images, padding, max_width):
@@ -201,7 +216,7 @@ def outputs_of(source):
     outputs = {}
     for element in ET.parse(source).getroot():
         if element.tag == "image":
-            outputs[element.get("file")] = png_bytes(image_of(element))
+            outputs[element.get("file")] = image_bytes(element.get("file"), image_of(element))
         elif element.tag == "atlas":
             outputs.update(atlas(element))
         elif element.tag == "bitmapfont":

@@ -1,11 +1,135 @@
 #pragma once
 
+#include <string>
+#include <vector>
+
+#include "app/core/IntrusivePtr.h"
+#include "battle_ui/interface/HeroButton.h"
+#include "battle_ui/interface/WaveIcon.h"
+#include "engine/runtime/KeyCode.h"
+#include "engine/runtime/KeyboardListener.h"
+#include "engine/runtime/MultiTouchListener.h"
 #include "engine/scene/Node.h"
 #include "framework/core/NodeExt.h"
+#include "framework/menus/ScrollMenu.h"
+#include "framework/menus/ScrollTouchInfo.h"
+#include "framework/nodes/MenuExt.h"
+
+class GameLayer;
+class GameScene;
+class HeroButton;
+class MenuExt;
+class ScrollMenu;
+class ScrollTouchInfo;
+class Unit;
+class WaveIcon;
+struct WaveInfo;
+namespace engine {
+class KeyboardListener;
+class Menu;
+class MultiTouchListener;
+class Touch;
+}  // namespace engine
 
 // The head-up layer of one battle layer: touches to the map, the card piles, the heroes menu, the
 // wave icons, the time-rate buttons and the back key.
 class GameInterface : public engine::Node, public NodeExt {
 public:
+    static constexpr const char* kFile = "ini/gamescene/interface.xml";
+    static constexpr const char* kHeroButtonFile = "ini/gamescene/herobutton.xml";
+    static constexpr const char* kResurrectDialog = "ini/dialogs/heroresurrect.xml";
+    // The first wave's icon shows this soon and starts the wave by itself this long after.
+    static constexpr float kFirstWaveDelay = 0.1f;
+    static constexpr float kFirstWaveDuration = 10;
+
+    static GameInterface* create(GameLayer* layer, GameScene* scene, bool onlyScroll);
+    bool init(GameLayer* layer, GameScene* scene, bool onlyScroll);
+    // An interface of no battle, for tools that build its description.
+    bool init() override { return init(nullptr, nullptr, false); }
     engine::Node* as_node_pointer() override { return this; }
+    ~GameInterface() override;
+
+    // The developer keys and menu, for test devices; off by default.
+    static void setTestMode(bool enabled) { testMode_ = enabled; }
+    static bool getTestMode() { return testMode_; }
+
+    void setEnabled(bool enabled);
+    bool getEnabled() const { return enabled_; }
+    bool getIsOnlyScroll() const { return onlyScroll_; }
+    void setIsOnlyScroll(bool value) { onlyScroll_ = value; }
+    bool getEnableScaling() const { return enableScaling_; }
+    void setEnableScaling(bool value) { enableScaling_ = value; }
+    bool getDispatchKeyboard() const { return dispatchKeyboard_; }
+    void setDispatchKeyboard(bool value) { dispatchKeyboard_ = value; }
+    float getWaveCooldown() const { return waveCooldown_; }
+    void setWaveCooldown(float seconds) { waveCooldown_ = seconds; }
+    GameLayer* getGameLayer() const { return layer_; }
+    MenuExt* getWaveMenu() const { return waveMenu_.get(); }
+    ScrollMenu* getHeroesMenu() const { return heroesMenu_.get(); }
+    engine::Node* getTimeRateButton(int which) const { return which == 1 ? timeRate1_ : timeRate2_; }
+    engine::Menu* getDeveloperMenu() const { return developerMenu_.get(); }
+
+    void bt_timerate(engine::Ref* sender, bool fast);
+    // After the camera flight: touches begin to reach the map and the wave icons.
+    void onStartGame();
+    bool isGameStarted() const { return touches_ != nullptr; }
+    void connectStatus(bool connected);
+
+    // Always true: the interface shows every wave's icon.
+    bool createIconForWave(engine::Vec2 point, const WaveInfo& wave, unsigned direction, float duration);
+    void showWaveIcons();
+    void removeIconsForWave();
+    const std::vector<IntrusivePtr<WaveIcon>>& getWaveIcons() const { return waveIcons_; }
+
+    // The card hand's hooks: built when the deck selection closes, a card used up by the map, and
+    // the first wave's rules; the card hand fills them in.
+    void createDeckMenu() {}
+    void decCard(const std::string&) {}
+    void onStartWave(const WaveInfo&) {}
+    void returnCard(const std::string&) {}
+
+    // Heroes.
+    void onHeroButton(HeroButton* button);
+    void onHeroDead(Unit* hero);
+    void onHeroResurrected(Unit* hero);
+    void destroyHeroButton(const std::string& name);
+    HeroButton* getHeroButton(const std::string& name) const;
+    // The board's hero of that name, alive or dying; null when the board has none.
+    Unit* findHero(const std::string& name) const;
+
+    void onKeyReleased(engine::KeyCode key);
+
+    // Touches; ignored while disabled.
+    void onTouchesBegan(const std::vector<engine::Touch*>& touches);
+    void onTouchesMoved(const std::vector<engine::Touch*>& touches);
+    void onTouchesEnded(const std::vector<engine::Touch*>& touches);
+
+    Callback get_callback_by_description(const std::string& description) override;
+    bool setProperty(const std::string& name, const std::string& value) override;
+    using NodeExt::setProperty;
+    void onLoaded() override;
+    void onEnter() override;
+
+private:
+    void createDeveloperMenu();
+
+    GameLayer* layer_ = nullptr;
+    GameScene* scene_ = nullptr;
+    engine::Node* timeRate1_ = nullptr;
+    engine::Node* timeRate2_ = nullptr;
+    IntrusivePtr<MenuExt> waveMenu_;
+    IntrusivePtr<ScrollMenu> heroesMenu_;
+    IntrusivePtr<engine::Menu> developerMenu_;
+    bool onlyScroll_ = false;
+    bool firstEnter_ = true;
+    bool enabled_ = true;
+    IntrusivePtr<ScrollTouchInfo> scrollInfo_;
+    bool enableScaling_ = true;
+    bool connected_ = true;
+    bool dispatchKeyboard_ = false;
+    float waveCooldown_ = 0;
+    std::vector<IntrusivePtr<WaveIcon>> waveIcons_;
+    IntrusivePtr<engine::MultiTouchListener> touches_;
+    IntrusivePtr<engine::KeyboardListener> keyboard_;
+    inline static bool testMode_ = false;
 };

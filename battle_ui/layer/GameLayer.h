@@ -8,6 +8,7 @@
 
 #include "app/core/IntrusivePtr.h"
 #include "battle/board/IGameLayer.h"
+#include "battle_ui/layer/RouteDrawing.h"
 #include "framework/nodes/LayerExt.h"
 
 class Card;
@@ -31,7 +32,12 @@ class Touch;
 // interface. The board reports the battle's course to it through IGameLayer.
 class GameLayer : public LayerExt, public IGameLayer {
 public:
+    // How a selected hero is sent to a tapped point; the heroes' class provides it.
+    using HeroMover = std::function<void(Unit* hero, engine::Vec2 position)>;
+
     static GameLayer* create(GameScene* scene, GameBoard* board);
+    ~GameLayer() override;
+    void setHeroMover(HeroMover mover) { heroMover_ = std::move(mover); }
     bool init(GameScene* scene, GameBoard* board);
 
     GameBoard* getGameBoard() const { return board_.get(); }
@@ -70,6 +76,7 @@ public:
     void shake(float strength);
     Highlighter* getHighlighter() const { return highlighter_.get(); }
     int getStartedWaves() const { return startedWaves_; }
+    bool hasWavesStarted() const { return wavesStarted_; }
 
     // Adds a node to "objects", y-sorted.
     void addObject(engine::Node* node, int z);
@@ -84,6 +91,35 @@ public:
     void update(float dt) override;
     // Tears the battle down: effects, background, objects and places, the update.
     void clear();
+
+    static constexpr const char* kFile = "gamelayer.xml";
+    static constexpr const char* kFolder = "ini/gamescene";
+    static constexpr const char* kTowerMenuFile = "ini/gamescene/menu_towerupgrade.xml";
+    static constexpr const char* kGameParamsFile = "ini/gameparams.xml";
+    // Units within this distance of a tap are under it.
+    static constexpr float kSelectDistance = 50;
+    // The early-start bonus for a wave started elapsed seconds into its total.
+    static int startWaveBonus(int maximum, float elapsed, float total);
+    int getStartWaveBonus() const { return startWaveBonus_; }
+    engine::Node* getBackground() const { return background_.get(); }
+    // Where the camera flight before the first wave starts and ends (the scroller's positions).
+    struct Flight {
+        engine::Vec2 start;
+        engine::Vec2 target;
+    };
+    // Null-free: with no route (or an empty main lane) there is no flight.
+    bool computeFlight(Flight& flight) const;
+    bool isCameraFlying() const { return cameraFlying_; }
+    bool isRouteSelecting() const { return routeSelecting_; }
+    const RouteDrawing& getRoute() const { return route_; }
+    // Leaves route drawing: the unit walks the route and its card is used, or, with no route, the
+    // unit is dropped and the card kept.
+    void cancelSelectRouteState();
+    // The length a road mover's route may reach ("available_distance"); 0 for no limit.
+    static float maxRouteLength(const Unit* unit);
+    void onScoreCollect(int kind, int value);
+    void openStatisticWindow(const FinishLevelParams& params);
+    void markTowerPlaceOnLocation(engine::Vec2 position, const std::string& tower);
 
     // IGameLayer
     void loadLevel(int index, pugi::xml_node root) override;
@@ -109,8 +145,15 @@ public:
     void onStartWave(const WaveInfo& wave) override;
     void onWaveFinished() override;
     void onFinishGame(const FinishLevelParams& params) override;
+    void onLoadFinished() override;
 
 private:
+    void flyCameraAboveMap();
+    engine::Node* createDecorFromXmlNode(const pugi::xml_node& node);
+    void highlightRoads();
+    void showGoldFly(int bonus, engine::Vec2 position);
+    void moveHero(Unit* hero, engine::Vec2 position);
+
     int startedWaves_ = 0;
     GameScene* scene_ = nullptr;
     IntrusivePtr<GameBoard> board_;
@@ -128,7 +171,12 @@ private:
     bool wavesStarted_ = false;
     IntrusivePtr<Highlighter> highlighter_;
     IntrusivePtr<TowerPreview> towerPreview_;
-    std::vector<engine::Vec2> routePoints_;
-    std::vector<std::pair<int, int>> routeCells_;
+    RouteDrawing route_;
     std::map<std::string, bool> shownUnitTutorials_;
+    bool cameraFlying_ = false;
+    Flight flight_;
+    float flightTime_ = 0;
+    engine::Size areaSize_;
+    int nextPlaceIndex_ = 0;
+    HeroMover heroMover_;
 };

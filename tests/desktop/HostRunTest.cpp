@@ -160,12 +160,23 @@ TEST_F(HostRunTest, AWindowRunsInRealTimeAndItsLastFrameIsSavedBeforeTheSwap) {
     expectPicture(shot, 480, 270);
 }
 
-TEST_F(HostRunTest, StartOptionsTheGameCannotServeYetAreNamedOnce) {
-    HostRun result = run("--headless --frames 2 --level 3 --mode hard --autoplay");
+// The autoplayer plays the first level headless to its end; the run stops by itself and its
+// summary names the battle's result.
+TEST_F(HostRunTest, AHeadlessAutoplayOfTheFirstLevelEndsWithItsWonBattle) {
+    HostRun result = run("--headless --level 1 --autoplay --seed 1");
     EXPECT_EQ(result.exitCode, 0) << result.output;
-    std::size_t first = result.output.find("not available yet");
-    ASSERT_NE(first, std::string::npos) << result.output;
-    EXPECT_EQ(result.output.find("not available yet", first + 1), std::string::npos) << result.output;
+    EXPECT_NE(result.output.find("battle won: "), std::string::npos) << result.output;
+    EXPECT_NE(result.output.find("waves passed 5"), std::string::npos) << result.output;
+    EXPECT_EQ(result.output.find("ran 200000 frames"), std::string::npos) << result.output;
+}
+
+TEST_F(HostRunTest, ALevelOpensItsBattleAndALevelWithoutAMapKeepsTheFirstScreen) {
+    HostRun battle = run("--headless --frames 3 --level 2");
+    EXPECT_NE(battle.output.find("scene \"gameScene\""), std::string::npos) << battle.output;
+    HostRun missing = run("--headless --frames 3 --level 3 --mode hard");
+    EXPECT_EQ(missing.exitCode, 0) << missing.output;
+    EXPECT_NE(missing.output.find("level 3 has no hard map"), std::string::npos) << missing.output;
+    EXPECT_NE(missing.output.find("scene \"first_scene\""), std::string::npos) << missing.output;
 }
 
 TEST_F(HostRunTest, ASceneDescriptionIsPreviewedInPlaceOfTheFirstScreen) {

@@ -59,9 +59,10 @@ TEST_F(DialogLayerTest, YesLeavesAtOnceNoClosesAndTheBackKeyAnswersNothing) {
 }
 
 TEST_F(DialogLayerTest, AMissingDescriptionAsksNothing) {
+    engine::Layer* before = topLayer();
     EXPECT_EQ(DialogLayer::createAndRun("test/none.xml", [this](bool yes) { answers.push_back(yes); }),
               nullptr);
-    EXPECT_EQ(topLayer(), nullptr);
+    EXPECT_EQ(topLayer(), before);
 }
 
 TEST_F(DialogLayerTest, TheShopsQuestionOpensNothingYet) {

@@ -153,4 +153,42 @@ TEST_F(BattleContentCheckTest, MacrosOnlyTheBattleDefinesAreNotReported) {
     EXPECT_TRUE(has(messages, "##not_defined_anywhere##"));
 }
 
+// Decorations name their kind's file, whose first element is the picture built as the battle
+// builds it; editor scenes a map plays must exist.
+TEST_F(BattleContentCheckTest, DecorationsAndTheMapsAnimationsNameWhatExists) {
+    std::vector<std::string> map = messagesFor("ini/maps/map93.xml", R"(<map>
+  <normal healths="20" star1="1"/>
+  <routes><r name="0"><main><p x="0" y="0"/><p x="9" y="0"/></main></r></routes>
+  <towerplaces><p x="1" y="1" active="yes"/></towerplaces>
+  <waves><wave><c name="creep_basic"/></wave></waves>
+  <decorations><tree x="5" y="5"/><boulder x="1" y="2"/></decorations>
+  <preRunCutscene scene="studio/no_such.csb"/>
+  <animations><a scene="studio/demo.csb"/></animations>
+</map>)");
+    EXPECT_TRUE(has(map, "6: the decoration <boulder> has no file ini/maps/animations/boulder.xml"))
+        << testing::PrintToString(map);
+    EXPECT_TRUE(has(map, "7: <preRunCutscene> names no editor scene file"));
+    EXPECT_EQ(map.size(), 2u) << testing::PrintToString(map);
+    std::vector<std::string> picture = messagesFor(
+        "ini/maps/animations/fixture_bush.xml",
+        R"(<decoration><node type="spriteext" image="gamescene::gs_tree.png" colr="FFFFFF"/></decoration>)");
+    EXPECT_EQ(picture.size(), 1u) << testing::PrintToString(picture);
+    EXPECT_TRUE(has(picture, "\"colr\""));
+    EXPECT_TRUE(has(messagesFor("ini/maps/animations/fixture_empty.xml", "<decoration/>"),
+                    "no element for its picture"));
+}
+
+// The battle's descriptions use its atlases' frames and the macros the battle sets around them.
+TEST_F(BattleContentCheckTest, BattleDescriptionsAreBuiltWithTheBattlesAtlasesAndMacros) {
+    EXPECT_TRUE(messagesFor("ini/gamescene/herobutton.xml",
+                            engine::FileUtils::shared().readText("ini/gamescene/herobutton.xml") +
+                                "<!-- ##hero_name## -->")
+                    .empty());
+    std::vector<std::string> other =
+        messagesFor("ini/fixture_hero.xml", R"(<node type="node" name="##hero_name##">
+      <children><node type="sprite" image="gamescene::gs_place.png"/></children></node>)");
+    EXPECT_EQ(other.size(), 1u) << testing::PrintToString(other);
+    EXPECT_TRUE(has(other, "##hero_name##"));
+}
+
 }  // namespace
