@@ -19,7 +19,9 @@ public:
 
     void startWithTarget(Node* target) override;
     // Final and inline, so that the action manager steps every timed action without a virtual call.
-    void step(float dt) final {
+    void step(float dt) final { update(advance(dt)); }
+    // Counts the time of one step and gives the progress that step applies.
+    float advance(float dt) {
         if (firstTick_) {
             firstTick_ = false;
             elapsed_ = 0;
@@ -27,7 +29,7 @@ public:
             elapsed_ += dt;
         }
         float duration = getDuration();
-        update(duration > 0 ? std::clamp(elapsed_ / duration, 0.f, 1.f) : 1.f);
+        return duration > 0 ? std::clamp(elapsed_ / duration, 0.f, 1.f) : 1.f;
     }
     bool isDone() const final { return elapsed_ >= getDuration(); }
 

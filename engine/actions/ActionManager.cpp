@@ -4,6 +4,7 @@
 
 #include "engine/actions/Action.h"
 #include "engine/actions/ActionInterval.h"
+#include "engine/actions/Tween.h"
 #include "engine/core/Assert.h"
 #include "engine/core/Log.h"
 #include "engine/scene/Node.h"
@@ -195,14 +196,20 @@ void ActionManager::update(float dt) {
     // Entries appended during the loop lie past `count`: they wait for the next update().
     RefPtr<Node> hold;
     for (std::size_t i = 0, count = entries_.size(); i < count; ++i) {
-        // Actions and nodes lie all over the heap: ask for the ones a few steps ahead early.
-        if (i + kLookAhead < count) {
-            const Entry& ahead = entries_[i + kLookAhead];
+        // Actions and nodes lie all over the heap: ask for the ones a few steps ahead early, and
+        // once an action has arrived, for the child it works on.
+        if (i + 2 * kLookAhead < count) {
+            const Entry& ahead = entries_[i + 2 * kLookAhead];
             __builtin_prefetch(ahead.action);
             __builtin_prefetch(reinterpret_cast<const char*>(ahead.action) + 64);
             __builtin_prefetch(ahead.node);
             __builtin_prefetch(reinterpret_cast<const char*>(ahead.node) + 64);
         }
+        if (i + kLookAhead < count)
+            if (const Action* near = entries_[i + kLookAhead].action; near && near->ahead_) {
+                __builtin_prefetch(near->ahead_);
+                __builtin_prefetch(reinterpret_cast<const char*>(near->ahead_) + 64);
+            }
         Action* action = entries_[i].action;
         if (!action || entries_[i].paused) continue;
         if (entries_[i].node != hold.get()) {
@@ -214,7 +221,7 @@ void ActionManager::update(float dt) {
         bool done = false;
         if (action->stepping_ == Action::Stepping::Interval) {
             auto* interval = static_cast<ActionInterval*>(action);
-            interval->step(dt);
+            applyProgress(*interval, interval->advance(dt));
             done = interval->isDone();
         } else {
             action->step(dt);

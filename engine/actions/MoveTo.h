@@ -1,7 +1,10 @@
 #pragma once
 
+#include <cmath>
+
 #include "engine/actions/ActionInterval.h"
 #include "engine/core/Geometry.h"
+#include "engine/scene/Node.h"
 
 namespace engine {
 
@@ -9,13 +12,18 @@ namespace engine {
 class MoveTo : public ActionInterval {
 public:
     static MoveTo* create(float duration, const Vec2& position);
-    MoveTo(float duration, const Vec2& position) : ActionInterval(duration), end_(position) {}
+    MoveTo(float duration, const Vec2& position) : ActionInterval(duration), end_(position) {
+        tween_ = Tween::MoveTo;
+    }
 
     const Vec2& getEnd() const { return end_; }
 
     MoveTo* clone() const override { return create(getDuration(), end_); }
     void startWithTarget(Node* target) override;
-    void update(float t) override;
+    void update(float t) final {
+        if (Node* target = getTarget())
+            target->setPosition({std::lerp(start_.x, end_.x, t), std::lerp(start_.y, end_.y, t)});
+    }
 
 private:
     Vec2 start_;

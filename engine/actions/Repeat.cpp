@@ -12,7 +12,9 @@ Repeat* Repeat::create(FiniteTimeAction* action, unsigned times) {
 }
 
 Repeat::Repeat(FiniteTimeAction* action, unsigned times)
-    : ActionInterval(std::max(action->getDuration(), 0.f) * float(times)), inner_(action), times_(times) {}
+    : ActionInterval(std::max(action->getDuration(), 0.f) * float(times)), inner_(action), times_(times) {
+    ahead_ = action;
+}
 
 Repeat* Repeat::clone() const {
     auto* copy = createAutoreleased<Repeat>(inner_->clone(), times_);

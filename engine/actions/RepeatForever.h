@@ -14,7 +14,10 @@ public:
 
     // Null when `action` is null.
     static RepeatForever* create(FiniteTimeAction* action);
-    explicit RepeatForever(FiniteTimeAction* action) : inner_(action) { stepping_ = Stepping::Endless; }
+    explicit RepeatForever(FiniteTimeAction* action) : inner_(action) {
+        stepping_ = Stepping::Endless;
+        ahead_ = action;
+    }
 
     FiniteTimeAction* getInner() const { return inner_.get(); }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/actions/ActionInterval.h"
+#include "engine/scene/Node.h"
 
 namespace engine {
 
@@ -9,13 +10,17 @@ namespace engine {
 class RotateTo : public ActionInterval {
 public:
     static RotateTo* create(float duration, float degrees);
-    RotateTo(float duration, float degrees) : ActionInterval(duration), end_(degrees) {}
+    RotateTo(float duration, float degrees) : ActionInterval(duration), end_(degrees) {
+        tween_ = Tween::RotateTo;
+    }
 
     float getAngle() const { return end_; }
 
     RotateTo* clone() const override { return create(getDuration(), end_); }
     void startWithTarget(Node* target) override;
-    void update(float t) override;
+    void update(float t) final {
+        if (Node* target = getTarget()) target->setRotation(t == 1 ? end_ : start_ + delta_ * t);
+    }
 
 private:
     float end_;
