@@ -182,6 +182,12 @@ const CompiledAttribute* CompiledElement::attribute(std::string_view attributeNa
     return nullptr;
 }
 
+void CompiledTree::reserve(std::string_view text) {
+    // About what descriptions hold per byte, so that the arrays seldom move while they fill.
+    elements_.reserve(text.size() / 64 + 1);
+    attributes_.reserve(text.size() / 12 + 1);
+}
+
 void CompiledTree::compile(pugi::xml_node element) {
     elements_.emplace_back();
     compileElement(0, element, 0);
@@ -227,11 +233,14 @@ void CompiledTree::compileChildren(std::uint32_t part, pugi::xml_node element, b
     for (std::uint32_t i = first; i < first + count && distinct; ++i) {
         const CompiledElement& child = elements_[i];
         distinct = !child.path.present && !child.name.macro;
-        if (!child.name.raw.empty()) scratch_.push_back(child.name.raw);
+        if (!child.name.raw.empty()) scratch_.push_back({std::hash<std::string_view>()(child.name.raw), i});
     }
-    if (distinct) {
+    if (distinct && scratch_.size() > 1) {
+        // Sorted by hash, so that only names of equal hash are compared.
         std::sort(scratch_.begin(), scratch_.end());
-        distinct = std::adjacent_find(scratch_.begin(), scratch_.end()) == scratch_.end();
+        for (std::size_t i = 1; i < scratch_.size() && distinct; ++i)
+            distinct = scratch_[i].first != scratch_[i - 1].first ||
+                       elements_[scratch_[i].second].name.raw != elements_[scratch_[i - 1].second].name.raw;
     }
     parts_[part].distinctNames = distinct;
 }
@@ -247,12 +256,14 @@ std::uint32_t CompiledTree::compileElement(std::uint32_t at, pugi::xml_node elem
          attribute = attribute.next_attribute()) {
         // Each text is measured once: the loader reads thousands of attributes.
         const char* name = attribute.name();
+        std::string_view nameView = name;
         std::string_view raw = attribute.value();
-        if (name[0] == 't' && std::strcmp(name, "template") == 0) {
-            compiled.templatePath = {raw, true, hasMacro(raw)};
+        bool macro = hasMacro(raw);
+        if (nameView == "template") {
+            compiled.templatePath = {raw, true, macro};
             continue;
         }
-        if (name[0] == 'm' && std::strcmp(name, "macroses") == 0) {
+        if (nameView == "macroses") {
             ParamCollection pairs(raw);
             for (const auto& [macro, value] : pairs) macroses_.emplace_back(macro, value);
             continue;
@@ -260,9 +271,9 @@ std::uint32_t CompiledTree::compileElement(std::uint32_t at, pugi::xml_node elem
         CompiledAttribute& a = attributes_.emplace_back();
         a.name = name;
         a.raw = raw;
-        a.id = properties.idOf(std::string_view(name));
-        a.macro = hasMacro(raw);
-        a.isPath = name[0] == 'p' && std::strcmp(name, "path") == 0;
+        a.id = properties.idOf(nameView);
+        a.macro = macro;
+        a.isPath = nameView == "path";
         if (a.id == xmlLoader::kType)
             compiled.type = {raw, true, a.macro};
         else if (a.id == xmlLoader::kName)
@@ -341,6 +352,7 @@ public:
         auto description = make_intrusive<CompiledDescription>();
         description->text_ = files.readText(full);
         if (description->text_.empty()) return failed(path, false);
+        description->tree_.reserve(description->text_);
         if (!description->document_.load_buffer_inplace(description->text_.data(),
                                                         description->text_.size()) ||
             !description->document_.document_element())

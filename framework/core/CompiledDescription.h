@@ -129,6 +129,8 @@ public:
     CompiledTree(const CompiledTree&) = delete;
     CompiledTree& operator=(const CompiledTree&) = delete;
 
+    // Makes room for the elements and attributes of a document of that text.
+    void reserve(std::string_view text);
     // Reads an element and everything below it.
     void compile(pugi::xml_node element);
     // Reads the child elements of `element` as one list of that kind (no root element).
@@ -154,7 +156,7 @@ private:
     std::vector<std::pair<std::string, std::string>> macroses_;
     std::vector<std::pair<std::string_view, std::string_view>> partMacros_;
     mutable std::vector<CompiledAttribute::Expansion> expansions_;
-    std::vector<std::string_view> scratch_;
+    std::vector<std::pair<std::size_t, std::uint32_t>> scratch_;  // names by hash, while compiling
 };
 
 inline std::span<const CompiledElement> CompiledElement::Part::children() const {
