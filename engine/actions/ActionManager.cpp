@@ -212,8 +212,11 @@ void ActionManager::update(float dt) {
             }
         Action* action = entries_[i].action;
         if (!action || entries_[i].paused) continue;
-        if (entries_[i].node != hold.get()) {
-            hold = entries_[i].node;
+        Node* node = entries_[i].node;
+        // A tween only sets properties of its target, so it steps without a reference on it;
+        // any other action may drop its target while it steps.
+        if (action->tween_ == Action::Tween::None && node != hold.get()) {
+            hold = node;
             // Letting the previous target go may have destroyed it, and its destructor may have
             // stopped this action, paused this target or run actions (moving the array).
             if (entries_[i].action != action || entries_[i].paused) continue;
@@ -229,7 +232,7 @@ void ActionManager::update(float dt) {
         }
         // The step may have removed it (and appended entries, moving the array).
         if (done && entries_[i].action == action) {
-            Target& target = *find(hold.get());
+            Target& target = *find(node);
             take(target, std::size_t(std::find(target.actions.begin(), target.actions.end(), action) -
                                      target.actions.begin()));
             retireIfEmpty(target);

@@ -11,7 +11,7 @@ namespace engine {
 
 // Applies progress t to an action. The common leaf tweens, which most running actions are or
 // hold, are applied by a direct, inlined call; every other action through its virtual update().
-inline void applyProgress(Action& action, float t) {
+[[gnu::always_inline]] inline void applyProgress(Action& action, float t) {
     switch (action.tween()) {
         case Action::Tween::MoveBy:
             static_cast<MoveBy&>(action).MoveBy::update(t);
