@@ -40,21 +40,12 @@ public:
     int getTag() const { return tag_; }
     void setTag(int tag) { tag_ = tag; }
 
-    // The common leaf tweens, which the action manager and the containers step without a virtual
-    // call (see Tween.h); None for every other action.
-    enum class Tween : std::uint8_t { None, MoveBy, MoveTo, ScaleTo, RotateBy, RotateTo, FadeTo };
-    Tween tween() const { return tween_; }
-
 protected:
     Action() = default;
     // How the action manager steps it: timed actions (whose step() and isDone() are final) without
     // virtual calls, endless ones without asking isDone().
     enum class Stepping : std::uint8_t { Custom, Interval, Endless };
     Stepping stepping_ = Stepping::Custom;
-    Tween tween_ = Tween::None;  // set by the tweens themselves, whose update() is final
-    // The other action a step of this one mostly works on (a container's running child), if any:
-    // the action manager fetches it from memory a few actions ahead. Only a hint; never followed.
-    const Action* ahead_ = nullptr;
 
 private:
     friend class ActionManager;

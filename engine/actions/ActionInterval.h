@@ -19,9 +19,7 @@ public:
 
     void startWithTarget(Node* target) override;
     // Final and inline, so that the action manager steps every timed action without a virtual call.
-    void step(float dt) final { update(advance(dt)); }
-    // Counts the time of one step and gives the progress that step applies.
-    float advance(float dt) {
+    void step(float dt) final {
         if (firstTick_) {
             firstTick_ = false;
             elapsed_ = 0;
@@ -29,7 +27,7 @@ public:
             elapsed_ += dt;
         }
         float duration = getDuration();
-        return duration > 0 ? std::clamp(elapsed_ / duration, 0.f, 1.f) : 1.f;
+        update(duration > 0 ? std::clamp(elapsed_ / duration, 0.f, 1.f) : 1.f);
     }
     bool isDone() const final { return elapsed_ >= getDuration(); }
 

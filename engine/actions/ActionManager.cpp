@@ -4,7 +4,6 @@
 
 #include "engine/actions/Action.h"
 #include "engine/actions/ActionInterval.h"
-#include "engine/actions/Tween.h"
 #include "engine/core/Assert.h"
 #include "engine/core/Log.h"
 #include "engine/scene/Node.h"
@@ -196,27 +195,18 @@ void ActionManager::update(float dt) {
     // Entries appended during the loop lie past `count`: they wait for the next update().
     RefPtr<Node> hold;
     for (std::size_t i = 0, count = entries_.size(); i < count; ++i) {
-        // Actions and nodes lie all over the heap: ask for the ones a few steps ahead early, and
-        // once an action has arrived, for the child it works on.
-        if (i + 2 * kLookAhead < count) {
-            const Entry& ahead = entries_[i + 2 * kLookAhead];
+        // Actions and nodes lie all over the heap: ask for the ones a few steps ahead early.
+        if (i + kLookAhead < count) {
+            const Entry& ahead = entries_[i + kLookAhead];
             __builtin_prefetch(ahead.action);
             __builtin_prefetch(reinterpret_cast<const char*>(ahead.action) + 64);
             __builtin_prefetch(ahead.node);
             __builtin_prefetch(reinterpret_cast<const char*>(ahead.node) + 64);
         }
-        if (i + kLookAhead < count)
-            if (const Action* near = entries_[i + kLookAhead].action; near && near->ahead_) {
-                __builtin_prefetch(near->ahead_);
-                __builtin_prefetch(reinterpret_cast<const char*>(near->ahead_) + 64);
-            }
         Action* action = entries_[i].action;
         if (!action || entries_[i].paused) continue;
-        Node* node = entries_[i].node;
-        // A tween only sets properties of its target, so it steps without a reference on it;
-        // any other action may drop its target while it steps.
-        if (action->tween_ == Action::Tween::None && node != hold.get()) {
-            hold = node;
+        if (entries_[i].node != hold.get()) {
+            hold = entries_[i].node;
             // Letting the previous target go may have destroyed it, and its destructor may have
             // stopped this action, paused this target or run actions (moving the array).
             if (entries_[i].action != action || entries_[i].paused) continue;
@@ -224,7 +214,7 @@ void ActionManager::update(float dt) {
         bool done = false;
         if (action->stepping_ == Action::Stepping::Interval) {
             auto* interval = static_cast<ActionInterval*>(action);
-            applyProgress(*interval, interval->advance(dt));
+            interval->step(dt);
             done = interval->isDone();
         } else {
             action->step(dt);
@@ -232,7 +222,7 @@ void ActionManager::update(float dt) {
         }
         // The step may have removed it (and appended entries, moving the array).
         if (done && entries_[i].action == action) {
-            Target& target = *find(node);
+            Target& target = *find(hold.get());
             take(target, std::size_t(std::find(target.actions.begin(), target.actions.end(), action) -
                                      target.actions.begin()));
             retireIfEmpty(target);

@@ -21,8 +21,7 @@ class Node;
 // actions in the order they were run. An action run during update() is started at once but first
 // stepped in the next update(); an action removed during update() is not stepped again. A target
 // is kept alive while its actions step, so an action may remove its own target from the scene or
-// drop the last reference to it (the common tweens, which only set properties of their target,
-// step without taking that reference).
+// drop the last reference to it.
 //
 // The manager does not own its targets; a node drops its actions when it dies.
 class ActionManager : public Ref {

@@ -16,4 +16,9 @@ void MoveTo::startWithTarget(Node* target) {
     start_ = target->getPosition();
 }
 
+void MoveTo::update(float t) {
+    if (Node* target = getTarget())
+        target->setPosition({std::lerp(start_.x, end_.x, t), std::lerp(start_.y, end_.y, t)});
+}
+
 }  // namespace engine

@@ -1,10 +1,7 @@
 #pragma once
 
-#include <cmath>
-
 #include "engine/actions/ActionInterval.h"
 #include "engine/core/Geometry.h"
-#include "engine/scene/Node.h"
 
 namespace engine {
 
@@ -12,18 +9,13 @@ namespace engine {
 class MoveTo : public ActionInterval {
 public:
     static MoveTo* create(float duration, const Vec2& position);
-    MoveTo(float duration, const Vec2& position) : ActionInterval(duration), end_(position) {
-        tween_ = Tween::MoveTo;
-    }
+    MoveTo(float duration, const Vec2& position) : ActionInterval(duration), end_(position) {}
 
     const Vec2& getEnd() const { return end_; }
 
     MoveTo* clone() const override { return create(getDuration(), end_); }
     void startWithTarget(Node* target) override;
-    void update(float t) final {
-        if (Node* target = getTarget())
-            target->setPosition({std::lerp(start_.x, end_.x, t), std::lerp(start_.y, end_.y, t)});
-    }
+    void update(float t) override;
 
 private:
     Vec2 start_;

@@ -12,9 +12,7 @@ Repeat* Repeat::create(FiniteTimeAction* action, unsigned times) {
 }
 
 Repeat::Repeat(FiniteTimeAction* action, unsigned times)
-    : ActionInterval(std::max(action->getDuration(), 0.f) * float(times)), inner_(action), times_(times) {
-    ahead_ = action;
-}
+    : ActionInterval(std::max(action->getDuration(), 0.f) * float(times)), inner_(action), times_(times) {}
 
 Repeat* Repeat::clone() const {
     auto* copy = createAutoreleased<Repeat>(inner_->clone(), times_);

@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "engine/actions/Tween.h"
 #include "engine/core/RefPtr.h"
 
 namespace engine {
@@ -39,7 +38,7 @@ void RepeatForever::step(float dt) {
     const float lap = inner_->getDuration();
     unsigned laps = 0;
     while (lap <= 0 || elapsed_ >= lap) {
-        applyProgress(*inner_, 1);
+        inner_->update(1);
         if (getTarget() != target) return;  // the lap stopped us
         inner_->stop();
         if (getTarget() != target) return;
@@ -48,7 +47,7 @@ void RepeatForever::step(float dt) {
         elapsed_ -= lap;
         if (++laps == kMaxLapsPerStep) elapsed_ = std::fmod(elapsed_, lap);
     }
-    applyProgress(*inner_, elapsed_ / lap);
+    inner_->update(elapsed_ / lap);
 }
 
 }  // namespace engine

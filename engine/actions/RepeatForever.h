@@ -14,10 +14,7 @@ public:
 
     // Null when `action` is null.
     static RepeatForever* create(FiniteTimeAction* action);
-    explicit RepeatForever(FiniteTimeAction* action) : inner_(action) {
-        stepping_ = Stepping::Endless;
-        ahead_ = action;
-    }
+    explicit RepeatForever(FiniteTimeAction* action) : inner_(action) { stepping_ = Stepping::Endless; }
 
     FiniteTimeAction* getInner() const { return inner_.get(); }
 

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "engine/actions/ActionInterval.h"
-#include "engine/scene/Node.h"
 
 namespace engine {
 
@@ -9,18 +8,14 @@ namespace engine {
 class RotateBy : public ActionInterval {
 public:
     static RotateBy* create(float duration, float degrees);
-    RotateBy(float duration, float degrees) : ActionInterval(duration), delta_(degrees) {
-        tween_ = Tween::RotateBy;
-    }
+    RotateBy(float duration, float degrees) : ActionInterval(duration), delta_(degrees) {}
 
     float getAngle() const { return delta_; }
 
     RotateBy* clone() const override { return create(getDuration(), delta_); }
     RotateBy* reverse() const override { return create(getDuration(), -delta_); }
     void startWithTarget(Node* target) override;
-    void update(float t) final {
-        if (Node* target = getTarget()) target->setRotation(start_ + delta_ * t);
-    }
+    void update(float t) override;
 
 private:
     float delta_;

@@ -17,4 +17,8 @@ void RotateTo::startWithTarget(Node* target) {
     delta_ = std::remainder(end_ - start_, 360.f);
 }
 
+void RotateTo::update(float t) {
+    if (Node* target = getTarget()) target->setRotation(t == 1 ? end_ : start_ + delta_ * t);
+}
+
 }  // namespace engine

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "engine/actions/ActionInterval.h"
-#include "engine/scene/Node.h"
 
 namespace engine {
 
@@ -10,17 +9,13 @@ namespace engine {
 class RotateTo : public ActionInterval {
 public:
     static RotateTo* create(float duration, float degrees);
-    RotateTo(float duration, float degrees) : ActionInterval(duration), end_(degrees) {
-        tween_ = Tween::RotateTo;
-    }
+    RotateTo(float duration, float degrees) : ActionInterval(duration), end_(degrees) {}
 
     float getAngle() const { return end_; }
 
     RotateTo* clone() const override { return create(getDuration(), end_); }
     void startWithTarget(Node* target) override;
-    void update(float t) final {
-        if (Node* target = getTarget()) target->setRotation(t == 1 ? end_ : start_ + delta_ * t);
-    }
+    void update(float t) override;
 
 private:
     float end_;

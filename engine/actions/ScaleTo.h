@@ -1,9 +1,6 @@
 #pragma once
 
-#include <cmath>
-
 #include "engine/actions/ActionInterval.h"
-#include "engine/scene/Node.h"
 
 namespace engine {
 
@@ -13,19 +10,14 @@ public:
     static ScaleTo* create(float duration, float scale) { return create(duration, scale, scale); }
     static ScaleTo* create(float duration, float scaleX, float scaleY);
     ScaleTo(float duration, float scaleX, float scaleY)
-        : ActionInterval(duration), endX_(scaleX), endY_(scaleY) {
-        tween_ = Tween::ScaleTo;
-    }
+        : ActionInterval(duration), endX_(scaleX), endY_(scaleY) {}
 
     float getEndScaleX() const { return endX_; }
     float getEndScaleY() const { return endY_; }
 
     ScaleTo* clone() const override { return create(getDuration(), endX_, endY_); }
     void startWithTarget(Node* target) override;
-    void update(float t) final {
-        if (Node* target = getTarget())
-            target->setScale(std::lerp(startX_, endX_, t), std::lerp(startY_, endY_, t));
-    }
+    void update(float t) override;
 
 private:
     float startX_ = 1, startY_ = 1;

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "engine/actions/Tween.h"
 #include "engine/core/RefPtr.h"
 
 namespace engine {
@@ -47,16 +46,15 @@ void Sequence::update(float t) {
         if (!current_.action) {
             children_[cursor_].action->startWithTarget(target);
             current_ = children_[cursor_];
-            ahead_ = current_.action.get();
         }
         const Child& child = current_;
         const bool finished = now >= child.start + child.duration && (cursor_ < last || t >= 1);
         if (!finished) {
             // An instant child waits for its time; the end of the sequence always comes.
-            if (child.duration > 0) applyProgress(*child.action, (now - child.start) / child.duration);
+            if (child.duration > 0) child.action->update((now - child.start) / child.duration);
             return;
         }
-        applyProgress(*child.action, 1);
+        child.action->update(1);
         if (getTarget() != target) return;  // the child stopped us
         RefPtr<FiniteTimeAction> ended = std::move(current_.action);
         ended->stop();
