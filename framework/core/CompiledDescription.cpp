@@ -191,11 +191,22 @@ void CompiledTree::reserve(std::string_view text) {
 void CompiledTree::compile(pugi::xml_node element) {
     elements_.emplace_back();
     compileElement(0, element, 0);
+    shared_ = {};
 }
 
 void CompiledTree::compileList(CompiledElement::PartKind kind, pugi::xml_node element) {
     parts_.push_back({this, kind, false, element});
     compileChildren(0, element, kind != CompiledElement::PartKind::Items, 1);
+    shared_ = {};
+}
+
+std::uint32_t CompiledTree::expansionFor(std::string_view raw, int id) {
+    auto at = std::uint32_t(expansions_.size());
+    auto [found, fresh] = shared_.try_emplace(raw, at);
+    if (!fresh && expansions_[found->second].id == id) return found->second;
+    found->second = at;
+    expansions_.emplace_back().id = id;
+    return at;
 }
 
 std::size_t CompiledTree::footprint() const {
@@ -281,8 +292,7 @@ std::uint32_t CompiledTree::compileElement(std::uint32_t at, pugi::xml_node elem
         else if (a.isPath)
             compiled.path = {raw, true, a.macro};
         if (a.macro) {
-            a.expansion = std::uint32_t(expansions_.size());
-            expansions_.emplace_back();
+            a.expansion = expansionFor(raw, a.id);
         } else {
             a.value.prepare(a.id, a.raw);
         }

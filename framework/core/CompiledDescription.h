@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 #include <typeinfo>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -60,10 +61,12 @@ struct ConvertedValue {
 class CompiledTree;
 
 struct CompiledAttribute {
-    // The expansion of a value with macros, kept (and converted) while no macro changes.
+    // The expansion of a value with macros, kept (and converted) while no macro changes. The
+    // attributes of one tree that read the same text for the same property share one.
     struct Expansion {
         std::string text;
         ConvertedValue value;
+        int id = 0;
         std::uint64_t generation = ~std::uint64_t(0);
     };
 
@@ -148,6 +151,7 @@ public:
 private:
     friend struct CompiledElement;
     std::uint32_t compileElement(std::uint32_t at, pugi::xml_node element, int lists);
+    std::uint32_t expansionFor(std::string_view raw, int id);
     void compileChildren(std::uint32_t part, pugi::xml_node element, bool nodesOnly, int lists);
 
     std::vector<CompiledElement> elements_;
@@ -156,7 +160,9 @@ private:
     std::vector<std::pair<std::string, std::string>> macroses_;
     std::vector<std::pair<std::string_view, std::string_view>> partMacros_;
     mutable std::vector<CompiledAttribute::Expansion> expansions_;
-    std::vector<std::pair<std::size_t, std::uint32_t>> scratch_;  // names by hash, while compiling
+    // While compiling: names by hash, and the expansions by text.
+    std::vector<std::pair<std::size_t, std::uint32_t>> scratch_;
+    std::unordered_map<std::string_view, std::uint32_t> shared_;
 };
 
 inline std::span<const CompiledElement> CompiledElement::Part::children() const {

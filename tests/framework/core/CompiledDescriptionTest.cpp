@@ -68,7 +68,10 @@ TEST_F(CompiledDescriptionTest, ARepeatedBuildIsTheSameAndAChangedFileIsReadAgai
 }
 
 TEST_F(CompiledDescriptionTest, MacrosAreExpandedAtEachBuild) {
-    write("tinted.xml", R"(<node type="node" color="##tint##" tag="##tag##" name="n##tag##" x="##x##"/>)");
+    // The same text for two properties (tag, rotation) and for one property on two elements.
+    write("tinted.xml",
+          R"(<node type="node" color="##tint##" tag="##tag##" name="n##tag##" x="##x##" )"
+          R"(rotation="##tag##"><children><node type="node" color="##tint##"/></children></node>)");
     Macros::set("tint", "FF0000");
     Macros::set("tag", "4");
     Macros::set("x", "1..1");
@@ -77,12 +80,16 @@ TEST_F(CompiledDescriptionTest, MacrosAreExpandedAtEachBuild) {
     EXPECT_EQ(red->getTag(), 4);
     EXPECT_EQ(red->getName(), "n4");
     EXPECT_FLOAT_EQ(red->getPositionX(), 1);
+    EXPECT_FLOAT_EQ(red->getRotation(), 4);
+    EXPECT_EQ(red->getChildren().at(0)->getColor(), (engine::Color3B{255, 0, 0}));
     Macros::set("tint", "00FF00");
     Macros::set("tag", "5");
     IntrusivePtr<Node> green = xmlLoader::load_node("tinted.xml");
     EXPECT_EQ(green->getColor(), (engine::Color3B{0, 255, 0}));
     EXPECT_EQ(green->getTag(), 5);
     EXPECT_EQ(green->getName(), "n5");
+    EXPECT_FLOAT_EQ(green->getRotation(), 5);
+    EXPECT_EQ(green->getChildren().at(0)->getColor(), (engine::Color3B{0, 255, 0}));
 }
 
 TEST_F(CompiledDescriptionTest, RandomRangesAreDrawnAtEachBuild) {
