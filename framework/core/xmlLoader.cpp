@@ -172,10 +172,6 @@ unsigned kindsOf(Node* node, const CompiledElement& element) {
 }
 
 // Whether a node is an extended node.
-NodeExt* extensionOf(Node* node) {
-    return (kindsOf(node) & kExtended) ? dynamic_cast<NodeExt*>(node) : nullptr;
-}
-
 NodeExt* extensionOf(Node* node, const CompiledElement& element) {
     return (kindsOf(node, element) & kExtended) ? dynamic_cast<NodeExt*>(node) : nullptr;
 }
