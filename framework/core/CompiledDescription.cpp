@@ -165,6 +165,13 @@ void ConvertedValue::prepare(int id, std::string_view v) {
 
 namespace {
 
+// FNV-1a: names are short, and a library hash costs more than the loop.
+std::uint32_t hashOf(std::string_view text) {
+    std::uint32_t hash = 2166136261u;
+    for (char c : text) hash = (hash ^ std::uint8_t(c)) * 16777619u;
+    return hash;
+}
+
 bool elementNamed(pugi::xml_node child) {
     const char* name = child.name();
     return name[0] == 'n' && name[1] == 'o' && name[2] == 'd' && name[3] == 'e' && name[4] == 0;
@@ -191,21 +198,21 @@ void CompiledTree::reserve(std::string_view text) {
 void CompiledTree::compile(pugi::xml_node element) {
     elements_.emplace_back();
     compileElement(0, element, 0);
-    shared_ = {};
 }
 
 void CompiledTree::compileList(CompiledElement::PartKind kind, pugi::xml_node element) {
     parts_.push_back({this, kind, false, element});
     compileChildren(0, element, kind != CompiledElement::PartKind::Items, 1);
-    shared_ = {};
 }
 
+// The same macro text mostly recurs on the elements near by, so the last few are remembered.
 std::uint32_t CompiledTree::expansionFor(std::string_view raw, int id) {
+    for (const Recent& recent : recent_)
+        if (recent.id == id && recent.raw == raw && recent.expansion < expansions_.size())
+            return recent.expansion;
     auto at = std::uint32_t(expansions_.size());
-    auto [found, fresh] = shared_.try_emplace(raw, at);
-    if (!fresh && expansions_[found->second].id == id) return found->second;
-    found->second = at;
     expansions_.emplace_back().id = id;
+    recent_[nextRecent_++ % std::size(recent_)] = {raw, id, at};
     return at;
 }
 
@@ -244,7 +251,7 @@ void CompiledTree::compileChildren(std::uint32_t part, pugi::xml_node element, b
     for (std::uint32_t i = first; i < first + count && distinct; ++i) {
         const CompiledElement& child = elements_[i];
         distinct = !child.path.present && !child.name.macro;
-        if (!child.name.raw.empty()) scratch_.push_back({std::hash<std::string_view>()(child.name.raw), i});
+        if (!child.name.raw.empty()) scratch_.push_back({hashOf(child.name.raw), i});
     }
     if (distinct && scratch_.size() > 1) {
         // Sorted by hash, so that only names of equal hash are compared.

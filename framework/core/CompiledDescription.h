@@ -6,7 +6,6 @@
 #include <string>
 #include <string_view>
 #include <typeinfo>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -62,7 +61,7 @@ class CompiledTree;
 
 struct CompiledAttribute {
     // The expansion of a value with macros, kept (and converted) while no macro changes. The
-    // attributes of one tree that read the same text for the same property share one.
+    // attributes near each other that read the same text for the same property share one.
     struct Expansion {
         std::string text;
         ConvertedValue value;
@@ -160,9 +159,15 @@ private:
     std::vector<std::pair<std::string, std::string>> macroses_;
     std::vector<std::pair<std::string_view, std::string_view>> partMacros_;
     mutable std::vector<CompiledAttribute::Expansion> expansions_;
-    // While compiling: names by hash, and the expansions by text.
-    std::vector<std::pair<std::size_t, std::uint32_t>> scratch_;
-    std::unordered_map<std::string_view, std::uint32_t> shared_;
+    // While compiling: names by hash, and the expansions made last.
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> scratch_;
+    struct Recent {
+        std::string_view raw;
+        int id = 0;
+        std::uint32_t expansion = ~std::uint32_t(0);
+    };
+    Recent recent_[8];
+    std::uint32_t nextRecent_ = 0;
 };
 
 inline std::span<const CompiledElement> CompiledElement::Part::children() const {
