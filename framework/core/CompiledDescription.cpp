@@ -2,8 +2,9 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <cstring>
 #include <unordered_map>
-#include <unordered_set>
 
 #include "app/core/ParamCollection.h"
 #include "app/core/conversions.h"
@@ -20,10 +21,6 @@ bool hasMacro(std::string_view text) {
          i = text.find('#', i + 1))
         if (text[i + 1] == '#') return true;
     return false;
-}
-
-bool is(const char* name, std::string_view literal) {
-    return literal == name;
 }
 
 // Plain numbers only: a random range is drawn anew at each build, and points may be written
@@ -51,30 +48,81 @@ bool hexDigits(std::string_view text) {
     return true;
 }
 
-void setPoint(const CompiledAttribute& a, engine::Vec2 point, CompiledAttribute::Ready ready) {
+void setPoint(ConvertedValue& a, engine::Vec2 point, ConvertedValue::Ready ready) {
     a.x = point.x;
     a.y = point.y;
     a.ready = ready;
 }
 
-// Converted once where the property is one every node takes and its text is plain.
+// A number written plainly ([sign] digits [. digits]) and short enough that it reads exactly as
+// strToFloat reads it: the same digits over the same power of ten, rounded once. False for
+// anything else, which is left to strToFloat.
+bool readPlainNumber(std::string_view text, float& out) {
+    static constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10};
+    std::size_t i = 0, n = text.size();
+    bool negative = false;
+    if (i < n && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+    std::uint64_t whole = 0;
+    std::size_t digits = 0, fraction = 0;
+    for (; i < n && text[i] >= '0' && text[i] <= '9'; ++i, ++digits)
+        whole = whole * 10 + unsigned(text[i] - '0');
+    if (i < n && text[i] == '.')
+        for (++i; i < n && text[i] >= '0' && text[i] <= '9'; ++i, ++digits, ++fraction)
+            whole = whole * 10 + unsigned(text[i] - '0');
+    if (i != n || digits == 0 || digits > 10 || whole > (1u << 24)) return false;
+    float value = float(double(whole) / kPowersOfTen[fraction]);
+    out = negative ? -value : value;
+    return true;
+}
+
+// "AxB" with two plain numbers, as strToPoint reads it.
+bool readPlainPoint(std::string_view text, float& x, float& y) {
+    std::size_t at = text.find('x');
+    return at != std::string_view::npos && readPlainNumber(text.substr(0, at), x) &&
+           readPlainNumber(text.substr(at + 1), y);
+}
+
+// [sign] up to nine digits: no clamping to do.
+bool readPlainInteger(std::string_view text, int& out) {
+    std::size_t i = 0, n = text.size();
+    bool negative = false;
+    if (i < n && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+    if (i == n || n - i > 9) return false;
+    int value = 0;
+    for (; i < n; ++i) {
+        if (text[i] < '0' || text[i] > '9') return false;
+        value = value * 10 + (text[i] - '0');
+    }
+    out = negative ? -value : value;
+    return true;
+}
+
 }  // namespace
 
-void CompiledAttribute::prepare(std::string_view v) const {
+// Converted once where the property is one every node takes and its text is plain.
+void ConvertedValue::prepare(int id, std::string_view v) {
     using L = xmlLoader;
-    const CompiledAttribute& a = *this;
+    ConvertedValue& a = *this;
     a.ready = Ready::No;
-    switch (a.id) {
+    switch (id) {
         case L::kPos:
         case L::kCenter:
-            if (plainNumbers(v, true)) setPoint(a, strToPoint(v), Ready::Point);
+            if (readPlainPoint(v, a.x, a.y))
+                a.ready = Ready::Point;
+            else if (plainNumbers(v, true))
+                setPoint(a, strToPoint(v), Ready::Point);
             break;
         case L::kX:
         case L::kY:
         case L::kRotation:
-            if (plainNumbers(v, false)) a.x = strToFloat(v), a.ready = Ready::Number;
+            if (readPlainNumber(v, a.x) || (plainNumbers(v, false) && (a.x = strToFloat(v), true)))
+                a.ready = Ready::Number;
             break;
         case L::kScale:
+            if (readPlainNumber(v, a.x)) {
+                a.ready = Ready::Number;
+                break;
+            }
             if (!plainNumbers(v, true)) break;
             if (v.find('x') != std::string_view::npos)
                 setPoint(a, strToPoint(v), Ready::ScaleXY);
@@ -82,7 +130,9 @@ void CompiledAttribute::prepare(std::string_view v) const {
                 a.x = strToFloat(v), a.ready = Ready::Number;
             break;
         case L::kSize:
-            if (plainNumbers(v, true)) {
+            if (readPlainPoint(v, a.x, a.y)) {
+                a.ready = Ready::Size;
+            } else if (plainNumbers(v, true)) {
                 engine::Size size = strToSize(v);
                 setPoint(a, {size.width, size.height}, Ready::Size);
             }
@@ -91,7 +141,8 @@ void CompiledAttribute::prepare(std::string_view v) const {
         case L::kGlobalZOrder:
         case L::kTag:
         case L::kOpacity:
-            if (plainInteger(v)) a.integer = strToInt(v), a.ready = Ready::Integer;
+            if (readPlainInteger(v, a.integer) || (plainInteger(v) && (a.integer = strToInt(v), true)))
+                a.ready = Ready::Integer;
             break;
         case L::kVisible:
         case L::kCascadeColor:
@@ -114,38 +165,16 @@ void CompiledAttribute::prepare(std::string_view v) const {
 
 namespace {
 
-// Lists nested deeper than the loader builds are left empty, so that no depth of nesting
-// exhausts the stack here; the loader tells of them when it reaches them.
-std::vector<CompiledElement> compileAll(pugi::xml_node element, bool nodesOnly, int lists) {
-    std::vector<CompiledElement> children;
-    if (lists > xmlLoader::kMaxTreeDepth) return children;
-    std::size_t count = 0;
-    for (pugi::xml_node child = element.first_child(); child; child = child.next_sibling()) ++count;
-    children.reserve(count);
-    for (pugi::xml_node child = element.first_child(); child; child = child.next_sibling()) {
-        if (child.type() != pugi::node_element) continue;
-        if (nodesOnly && !is(child.name(), "node")) continue;
-        CompiledElement::compileInto(children.emplace_back(), child, lists);
-    }
-    return children;
+// FNV-1a: names are short, and a library hash costs more than the loop.
+std::uint32_t hashOf(std::string_view text) {
+    std::uint32_t hash = 2166136261u;
+    for (char c : text) hash = (hash ^ std::uint8_t(c)) * 16777619u;
+    return hash;
 }
 
-bool distinctNames(const std::vector<CompiledElement>& children) {
-    for (const CompiledElement& child : children)
-        if (child.path.present || child.name.macro) return false;
-    // Short lists, the common ones, are compared pair by pair.
-    if (children.size() <= 16) {
-        for (std::size_t i = 0; i < children.size(); ++i)
-            for (std::size_t j = i + 1; j < children.size(); ++j)
-                if (!children[i].name.raw.empty() && children[i].name.raw == children[j].name.raw)
-                    return false;
-        return true;
-    }
-    std::unordered_set<std::string_view> names;
-    names.reserve(children.size());
-    for (const CompiledElement& child : children)
-        if (!child.name.raw.empty() && !names.insert(child.name.raw).second) return false;
-    return true;
+bool elementNamed(pugi::xml_node child) {
+    const char* name = child.name();
+    return name[0] == 'n' && name[1] == 'o' && name[2] == 'd' && name[3] == 'e' && name[4] == 0;
 }
 
 std::int64_t nanoseconds(const struct timespec& time) {
@@ -155,86 +184,163 @@ std::int64_t nanoseconds(const struct timespec& time) {
 }  // namespace
 
 const CompiledAttribute* CompiledElement::attribute(std::string_view attributeName) const {
-    for (const CompiledAttribute& a : attributes)
-        if (a.name == attributeName) return &a;
+    for (const CompiledAttribute& a : attributes())
+        if (a.nameView() == attributeName) return &a;
     return nullptr;
 }
 
-CompiledElement CompiledElement::compile(pugi::xml_node element) {
-    CompiledElement compiled;
-    compileInto(compiled, element, 0);
-    return compiled;
+void CompiledTree::reserve(std::string_view text) {
+    // About what descriptions hold per byte, so that the arrays seldom move while they fill.
+    elements_.reserve(text.size() / 64 + 1);
+    attributes_.reserve(text.size() / 12 + 1);
 }
 
-void CompiledElement::compileInto(CompiledElement& compiled, pugi::xml_node element, int lists) {
-    compiled.source = element;
+void CompiledTree::compile(pugi::xml_node element) {
+    elements_.emplace_back();
+    compileElement(0, element, 0);
+}
+
+void CompiledTree::compileList(CompiledElement::PartKind kind, pugi::xml_node element) {
+    parts_.push_back({this, kind, false, element});
+    compileChildren(0, element, kind != CompiledElement::PartKind::Items, 1);
+}
+
+// The same macro text mostly recurs on the elements near by, so the last few are remembered.
+std::uint32_t CompiledTree::expansionFor(std::string_view raw, int id) {
+    for (const Recent& recent : recent_)
+        if (recent.id == id && recent.raw == raw && recent.expansion < expansions_.size())
+            return recent.expansion;
+    auto at = std::uint32_t(expansions_.size());
+    expansions_.emplace_back().id = id;
+    recent_[nextRecent_++ % std::size(recent_)] = {raw, id, at};
+    return at;
+}
+
+std::size_t CompiledTree::footprint() const {
+    // The parsed document holds about one node per element and one record per attribute too.
+    std::size_t bytes = elements_.capacity() * (sizeof(CompiledElement) + 64) +
+                        attributes_.capacity() * (sizeof(CompiledAttribute) + 40) +
+                        parts_.capacity() * sizeof(CompiledElement::Part) +
+                        partMacros_.capacity() * sizeof(partMacros_[0]) +
+                        expansions_.capacity() * sizeof(CompiledAttribute::Expansion);
+    for (const auto& [macro, value] : macroses_) bytes += sizeof(macroses_[0]) + macro.size() + value.size();
+    return bytes;
+}
+
+// The elements of one list lie side by side: they are counted and placed first, then compiled.
+// Lists nested deeper than the loader builds are left empty, so that no depth of nesting exhausts
+// the stack here; the loader tells of them when it reaches them.
+void CompiledTree::compileChildren(std::uint32_t part, pugi::xml_node element, bool nodesOnly, int lists) {
+    if (lists > xmlLoader::kMaxTreeDepth) return;
+    std::uint32_t count = 0;
+    for (pugi::xml_node child = element.first_child(); child; child = child.next_sibling())
+        if (child.type() == pugi::node_element && (!nodesOnly || elementNamed(child))) ++count;
+    auto first = std::uint32_t(elements_.size());
+    elements_.resize(elements_.size() + count);
+    parts_[part].firstChild = first;
+    parts_[part].childCount = count;
+    std::uint32_t at = first;
+    for (pugi::xml_node child = element.first_child(); child; child = child.next_sibling())
+        if (child.type() == pugi::node_element && (!nodesOnly || elementNamed(child)))
+            compileElement(at++, child, lists);
+
+    // No child has a path or a name with macros, and no two share a name.
+    if (!nodesOnly) return;
+    bool distinct = true;
+    scratch_.clear();
+    for (std::uint32_t i = first; i < first + count && distinct; ++i) {
+        const CompiledElement& child = elements_[i];
+        distinct = !child.path.present && !child.name.macro;
+        if (!child.name.raw.empty()) scratch_.push_back({hashOf(child.name.raw), i});
+    }
+    if (distinct && scratch_.size() > 1) {
+        // Sorted by hash, so that only names of equal hash are compared.
+        std::sort(scratch_.begin(), scratch_.end());
+        for (std::size_t i = 1; i < scratch_.size() && distinct; ++i)
+            distinct = scratch_[i].first != scratch_[i - 1].first ||
+                       elements_[scratch_[i].second].name.raw != elements_[scratch_[i - 1].second].name.raw;
+    }
+    parts_[part].distinctNames = distinct;
+}
+
+std::uint32_t CompiledTree::compileElement(std::uint32_t at, pugi::xml_node element, int lists) {
     PropertyRegistry& properties = PropertyRegistry::shared();
-    std::size_t count = 0;
-    for (pugi::xml_attribute attribute = element.first_attribute(); attribute;
-         attribute = attribute.next_attribute())
-        ++count;
-    compiled.attributes.reserve(count);
+    CompiledElement compiled;
+    compiled.tree = this;
+    compiled.source = element;
+    compiled.firstAttribute = std::uint32_t(attributes_.size());
+    compiled.firstMacro = std::uint32_t(macroses_.size());
     for (pugi::xml_attribute attribute = element.first_attribute(); attribute;
          attribute = attribute.next_attribute()) {
         // Each text is measured once: the loader reads thousands of attributes.
-        std::string_view name = attribute.name();
+        const char* name = attribute.name();
+        std::string_view nameView = name;
         std::string_view raw = attribute.value();
-        if (name == "template") {
-            compiled.templatePath = {raw, true, hasMacro(raw)};
+        bool macro = hasMacro(raw);
+        if (nameView == "template") {
+            compiled.templatePath = {raw, true, macro};
             continue;
         }
-        if (name == "macroses") {
+        if (nameView == "macroses") {
             ParamCollection pairs(raw);
-            for (const auto& [macro, value] : pairs) compiled.macroses.emplace_back(macro, value);
+            for (const auto& [macro, value] : pairs) macroses_.emplace_back(macro, value);
             continue;
         }
-        CompiledAttribute& a = compiled.attributes.emplace_back();
+        CompiledAttribute& a = attributes_.emplace_back();
         a.name = name;
         a.raw = raw;
-        a.id = properties.idOf(name);
-        a.macro = hasMacro(raw);
-        a.isPath = name == "path";
+        a.id = properties.idOf(nameView);
+        a.macro = macro;
+        a.isPath = nameView == "path";
         if (a.id == xmlLoader::kType)
             compiled.type = {raw, true, a.macro};
         else if (a.id == xmlLoader::kName)
             compiled.name = {raw, true, a.macro};
         else if (a.isPath)
             compiled.path = {raw, true, a.macro};
-        if (!a.macro) a.prepare(a.raw);
+        if (a.macro) {
+            a.expansion = expansionFor(raw, a.id);
+        } else {
+            a.value.prepare(a.id, a.raw);
+        }
     }
+    compiled.attributeCount = std::uint32_t(attributes_.size()) - compiled.firstAttribute;
+    compiled.macroCount = std::uint32_t(macroses_.size()) - compiled.firstMacro;
 
-    using Kind = PartKind;
+    // The parts are placed first, then their lists compiled (which adds parts of their own).
+    using Kind = CompiledElement::PartKind;
+    compiled.firstPart = std::uint32_t(parts_.size());
     for (pugi::xml_node child = element.first_child(); child; child = child.next_sibling()) {
         if (child.type() != pugi::node_element) continue;
         std::string_view tag = child.name();
-        Part part{Kind::Entity, child, {}, {}};
-        if (tag == "children") {
-            part.kind = Kind::Children;
-            part.children = compileAll(child, true, lists + 1);
-            part.distinctNames = distinctNames(part.children);
-        } else if (tag == "items") {
-            part.kind = Kind::Items;
-            part.children = compileAll(child, false, lists + 1);
-        } else if (tag == "children_nonscissor") {
-            part.kind = Kind::Nonscissor;
-            part.children = compileAll(child, true, lists + 1);
-            part.distinctNames = distinctNames(part.children);
-        } else if (tag == "actions") {
-            part.kind = Kind::Actions;
-        } else if (tag == "events") {
-            part.kind = Kind::Events;
-        } else if (tag == "macroses") {
-            part.kind = Kind::Macroses;
+        Kind kind = tag == "children"              ? Kind::Children
+                    : tag == "items"               ? Kind::Items
+                    : tag == "children_nonscissor" ? Kind::Nonscissor
+                    : tag == "actions"             ? Kind::Actions
+                    : tag == "events"              ? Kind::Events
+                    : tag == "macroses"            ? Kind::Macroses
+                                                   : Kind::Entity;
+        CompiledElement::Part& part = parts_.emplace_back(CompiledElement::Part{this, kind, false, child});
+        if (kind == Kind::Macroses) {
+            part.firstMacro = std::uint32_t(partMacros_.size());
             for (pugi::xml_node macro : child.children())
                 if (macro.type() == pugi::node_element)
-                    part.macros.emplace_back(macro.attribute("name").value(),
+                    partMacros_.emplace_back(macro.attribute("name").value(),
                                              macro.attribute("value").value());
+            part.macroCount = std::uint32_t(partMacros_.size()) - part.firstMacro;
         }
-        compiled.parts.push_back(std::move(part));
     }
+    compiled.partCount = std::uint32_t(parts_.size()) - compiled.firstPart;
+    elements_[at] = compiled;
+    for (std::uint32_t p = compiled.firstPart; p < compiled.firstPart + compiled.partCount; ++p) {
+        Kind kind = parts_[p].kind;
+        if (kind == Kind::Children || kind == Kind::Items || kind == Kind::Nonscissor)
+            compileChildren(p, parts_[p].element, kind != Kind::Items, lists + 1);
+    }
+    return at;
 }
 
-// The compiled files by full path.
+// The compiled files by full path, the least recently used forgotten past a bound on their bytes.
 class DescriptionCache {
 public:
     static DescriptionCache& shared() {
@@ -251,13 +357,19 @@ public:
         std::int64_t size = std::int64_t(info.st_size);
         std::uint64_t generation = PropertyRegistry::shared().generation();
         auto found = compiled_.find(full);
-        if (found != compiled_.end() && found->second->modified_ == modified &&
-            found->second->size_ == size && found->second->generation_ == generation)
-            return found->second;
+        if (found != compiled_.end()) {
+            const CompiledDescription& kept = *found->second.description;
+            if (kept.modified_ == modified && kept.size_ == size && kept.generation_ == generation) {
+                found->second.used = ++clock_;
+                return found->second.description;
+            }
+            forget(found);
+        }
 
         auto description = make_intrusive<CompiledDescription>();
         description->text_ = files.readText(full);
         if (description->text_.empty()) return failed(path, false);
+        description->tree_.reserve(description->text_);
         if (!description->document_.load_buffer_inplace(description->text_.data(),
                                                         description->text_.size()) ||
             !description->document_.document_element())
@@ -265,14 +377,33 @@ public:
         description->modified_ = modified;
         description->size_ = size;
         description->generation_ = generation;
-        CompiledElement::compileInto(description->root_, description->document_.document_element(), 0);
-        compiled_.insert_or_assign(std::move(full), description);
+        description->tree_.compile(description->document_.document_element());
+        description->bytes_ = description->text_.capacity() + description->tree_.footprint();
+        bytes_ += description->bytes_;
+        compiled_.insert_or_assign(std::move(full), Kept{description, ++clock_});
+        trim();
         return description;
     }
 
-    void purge() { compiled_.clear(); }
+    void purge() {
+        compiled_.clear();
+        bytes_ = 0;
+    }
+    void setLimit(std::size_t bytes) {
+        limit_ = bytes;
+        trim();
+    }
+    std::size_t limit() const { return limit_; }
+    std::size_t files() const { return compiled_.size(); }
+    std::size_t bytes() const { return bytes_; }
 
 private:
+    struct Kept {
+        IntrusivePtr<CompiledDescription> description;
+        std::uint64_t used = 0;
+    };
+    using Map = std::unordered_map<std::string, Kept>;
+
     static IntrusivePtr<CompiledDescription> failed(std::string_view path, bool read) {
         if (LoaderProblems::active())
             LoaderProblems::report(
@@ -281,7 +412,25 @@ private:
         return nullptr;
     }
 
-    std::unordered_map<std::string, IntrusivePtr<CompiledDescription>> compiled_;
+    void forget(Map::iterator it) {
+        bytes_ -= it->second.description->bytes_;
+        compiled_.erase(it);
+    }
+
+    // Files are compiled far less often than they are built, so a scan for the oldest will do.
+    void trim() {
+        while (bytes_ > limit_ && compiled_.size() > 1) {
+            auto oldest = compiled_.begin();
+            for (auto it = compiled_.begin(); it != compiled_.end(); ++it)
+                if (it->second.used < oldest->second.used) oldest = it;
+            forget(oldest);
+        }
+    }
+
+    Map compiled_;
+    std::size_t bytes_ = 0;
+    std::size_t limit_ = CompiledDescription::kDefaultCacheBytes;
+    std::uint64_t clock_ = 0;
 };
 
 IntrusivePtr<CompiledDescription> CompiledDescription::find(std::string_view path) {
@@ -290,4 +439,20 @@ IntrusivePtr<CompiledDescription> CompiledDescription::find(std::string_view pat
 
 void CompiledDescription::purge() {
     DescriptionCache::shared().purge();
+}
+
+void CompiledDescription::setCacheLimit(std::size_t bytes) {
+    DescriptionCache::shared().setLimit(bytes);
+}
+
+std::size_t CompiledDescription::cacheLimit() {
+    return DescriptionCache::shared().limit();
+}
+
+std::size_t CompiledDescription::cachedFiles() {
+    return DescriptionCache::shared().files();
+}
+
+std::size_t CompiledDescription::cachedBytes() {
+    return DescriptionCache::shared().bytes();
 }

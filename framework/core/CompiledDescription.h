@@ -1,9 +1,11 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
-#include <memory>
+#include <span>
 #include <string>
 #include <string_view>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -19,15 +21,17 @@
 // elements sorted by what the loader does with them. Values that hold macros stay as written and
 // are expanded at each build, as the macros may change between builds. Nothing here changes the
 // document it was read from.
-// The texts view the document the element was read from, which outlives every use.
+// The texts view the document the element was read from, which outlives every use. A whole tree
+// lies in a few arrays (CompiledTree), so that compiling allocates little and a build reads
+// memory in order.
 struct CompiledValue {
     std::string_view raw;  // as written
     bool present = false;
     bool macro = false;  // holds "##"
 };
 
-struct CompiledAttribute {
-    // The value converted once, for the properties every node takes.
+// A value converted once, for the properties every node takes.
+struct ConvertedValue {
     enum class Ready : std::uint8_t {
         No,
         Number,
@@ -40,28 +44,43 @@ struct CompiledAttribute {
         Name,
         Ignored
     };
+    Ready ready = Ready::No;
+    bool flag = false;
+    engine::Color3B colour;
+    union {
+        float x = 0;  // a number, or the first of a point or a size
+        int integer;
+    };
+    float y = 0;
 
-    // The expansion of a value with macros, kept while no macro changes.
+    // Converts `value` for the property `id` where it is plain enough to convert once.
+    void prepare(int id, std::string_view value);
+};
+
+class CompiledTree;
+
+struct CompiledAttribute {
+    // The expansion of a value with macros, kept (and converted) while no macro changes. The
+    // attributes near each other that read the same text for the same property share one.
     struct Expansion {
         std::string text;
+        ConvertedValue value;
+        int id = 0;
         std::uint64_t generation = ~std::uint64_t(0);
     };
 
-    std::string_view name;
+    const char* name;  // ends with a zero byte, as the document's texts do
     std::string_view raw;
     int id = 0;
     bool macro = false;
     bool isPath = false;
-    // Small, as a description has thousands: the expansion lives apart, for the few with macros.
-    mutable Ready ready = Ready::No;
-    mutable bool flag = false;
-    mutable engine::Color3B colour;
-    mutable int integer = 0;
-    mutable float x = 0, y = 0;  // a number, a point or a size
-    mutable std::unique_ptr<Expansion> expansion;
+    union {
+        ConvertedValue value;     // without macros
+        std::uint32_t expansion;  // with macros: its place in the tree's expansions
+    };
 
-    // Converts `value` (the value as written, or its expansion) where it is ready.
-    void prepare(std::string_view value) const;
+    CompiledAttribute() : value() {}
+    std::string_view nameView() const { return name; }
 };
 
 class IObject;
@@ -69,55 +88,135 @@ class IObject;
 struct CompiledElement {
     enum class PartKind : std::uint8_t { Children, Items, Nonscissor, Actions, Events, Macroses, Entity };
     struct Part {
-        PartKind kind;
-        pugi::xml_node element;
-        std::vector<CompiledElement> children;                              // Children, Items, Nonscissor
-        std::vector<std::pair<std::string_view, std::string_view>> macros;  // Macroses
+        const CompiledTree* tree = nullptr;
+        PartKind kind = PartKind::Entity;
         // No child has a path or a name with macros, and no two share a name: in a parent with
         // no other children, no child can find another.
         bool distinctNames = false;
+        pugi::xml_node element;
+        std::uint32_t firstChild = 0, childCount = 0;  // Children, Items, Nonscissor
+        std::uint32_t firstMacro = 0, macroCount = 0;  // Macroses
+
+        std::span<const CompiledElement> children() const;
+        std::span<const std::pair<std::string_view, std::string_view>> macros() const;
     };
 
+    const CompiledTree* tree = nullptr;
     pugi::xml_node source;
     CompiledValue type, name, path, templatePath;
-    // The pairs of the `macroses` attribute, defined (as written) before anything else.
-    std::vector<std::pair<std::string, std::string>> macroses;
-    // In document order, without `template` and `macroses`.
-    std::vector<CompiledAttribute> attributes;
-    std::vector<Part> parts;
+    std::uint32_t firstAttribute = 0,
+                  attributeCount = 0;  // in document order, without `template` and `macroses`
+    std::uint32_t firstPart = 0, partCount = 0;
+    std::uint32_t firstMacro = 0, macroCount = 0;  // the pairs of the `macroses` attribute
     // The factory's creator of the type, kept while no type is booked anew.
     mutable IObject* creator = nullptr;
     mutable std::uint64_t creatorGeneration = ~std::uint64_t(0);
+    // The node kinds of the class last built or found for the element, by its type.
+    mutable const std::type_info* lastClass = nullptr;
+    mutable unsigned lastKinds = 0;
 
+    std::span<const CompiledAttribute> attributes() const;
+    std::span<const Part> parts() const;
+    // Defined (as written) before anything else.
+    std::span<const std::pair<std::string, std::string>> macroses() const;
     // The attribute of that name; null when the element has none.
     const CompiledAttribute* attribute(std::string_view attributeName) const;
-
-    // Reads an element and everything below it; the element's document must outlive the result.
-    static CompiledElement compile(pugi::xml_node element);
-    // `lists`: the child lists the element sits in.
-    static void compileInto(CompiledElement& compiled, pugi::xml_node element, int lists);
 };
+
+// A compiled element and everything below it, in arrays. Elements of one child list lie side by
+// side. The element's document must outlive the tree.
+class CompiledTree {
+public:
+    CompiledTree() = default;
+    CompiledTree(const CompiledTree&) = delete;
+    CompiledTree& operator=(const CompiledTree&) = delete;
+
+    // Makes room for the elements and attributes of a document of that text.
+    void reserve(std::string_view text);
+    // Reads an element and everything below it.
+    void compile(pugi::xml_node element);
+    // Reads the child elements of `element` as one list of that kind (no root element).
+    void compileList(CompiledElement::PartKind kind, pugi::xml_node element);
+
+    const CompiledElement& root() const { return elements_[0]; }
+    const CompiledElement::Part& list() const { return parts_[0]; }
+    // The current expansion of an attribute with macros.
+    CompiledAttribute::Expansion& expansionOf(const CompiledAttribute& attribute) const {
+        return expansions_[attribute.expansion];
+    }
+    // What the tree holds, in bytes, for the cache's bound.
+    std::size_t footprint() const;
+
+private:
+    friend struct CompiledElement;
+    std::uint32_t compileElement(std::uint32_t at, pugi::xml_node element, int lists);
+    std::uint32_t expansionFor(std::string_view raw, int id);
+    void compileChildren(std::uint32_t part, pugi::xml_node element, bool nodesOnly, int lists);
+
+    std::vector<CompiledElement> elements_;
+    std::vector<CompiledAttribute> attributes_;
+    std::vector<CompiledElement::Part> parts_;
+    std::vector<std::pair<std::string, std::string>> macroses_;
+    std::vector<std::pair<std::string_view, std::string_view>> partMacros_;
+    mutable std::vector<CompiledAttribute::Expansion> expansions_;
+    // While compiling: names by hash, and the expansions made last.
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> scratch_;
+    struct Recent {
+        std::string_view raw;
+        int id = 0;
+        std::uint32_t expansion = ~std::uint32_t(0);
+    };
+    Recent recent_[8];
+    std::uint32_t nextRecent_ = 0;
+};
+
+inline std::span<const CompiledElement> CompiledElement::Part::children() const {
+    return {tree->elements_.data() + firstChild, childCount};
+}
+inline std::span<const std::pair<std::string_view, std::string_view>> CompiledElement::Part::macros() const {
+    return {tree->partMacros_.data() + firstMacro, macroCount};
+}
+inline std::span<const CompiledAttribute> CompiledElement::attributes() const {
+    return {tree->attributes_.data() + firstAttribute, attributeCount};
+}
+inline std::span<const CompiledElement::Part> CompiledElement::parts() const {
+    return {tree->parts_.data() + firstPart, partCount};
+}
+inline std::span<const std::pair<std::string, std::string>> CompiledElement::macroses() const {
+    return {tree->macroses_.data() + firstMacro, macroCount};
+}
 
 // A description file compiled once, kept by full path while the file stays as it is. The document
 // stays alive beside its compiled form: events, actions and the elements extended nodes read
-// themselves are handed over as parsed.
+// themselves are handed over as parsed. The cache keeps the files used most recently, up to a
+// bound on the bytes they hold (see setCacheLimit).
 class CompiledDescription : public engine::Ref {
 public:
+    static constexpr std::size_t kDefaultCacheBytes = 32u << 20;
+
     // The compiled file; null when it is missing or does not parse (told to a content checker).
     // A file that changed since it was compiled (its modification time or size) is compiled
     // again, as is every file after a property or type was booked.
     static IntrusivePtr<CompiledDescription> find(std::string_view path);
     // Forgets every compiled file.
     static void purge();
+    // Past `bytes` held, the files used least recently are forgotten (a description being built
+    // stays alive while it builds). The file used last is always kept.
+    static void setCacheLimit(std::size_t bytes);
+    static std::size_t cacheLimit();
+    // What the cache holds now: files and bytes.
+    static std::size_t cachedFiles();
+    static std::size_t cachedBytes();
 
-    const CompiledElement& root() const { return root_; }
+    const CompiledElement& root() const { return tree_.root(); }
 
 private:
     friend class DescriptionCache;
     std::string text_;  // the document's strings point into it
     pugi::xml_document document_;
-    CompiledElement root_;
+    CompiledTree tree_;
     std::int64_t modified_ = 0;
     std::int64_t size_ = 0;
     std::uint64_t generation_ = 0;
+    std::size_t bytes_ = 0;
 };

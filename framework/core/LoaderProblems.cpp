@@ -8,7 +8,6 @@ namespace {
 struct State {
     LoaderProblems::Handler handler;
     std::vector<std::string> files;
-    pugi::xml_node element;
 };
 
 State& state() {
@@ -19,17 +18,15 @@ State& state() {
 }  // namespace
 
 LoaderProblems::Handler LoaderProblems::setHandler(Handler handler) {
-    return std::exchange(state().handler, std::move(handler));
-}
-
-bool LoaderProblems::active() {
-    return bool(state().handler);
+    Handler previous = std::exchange(state().handler, std::move(handler));
+    active_ = bool(state().handler);
+    return previous;
 }
 
 void LoaderProblems::report(std::string message, pugi::xml_node element) {
     State& s = state();
     if (!s.handler) return;
-    if (!element) element = s.element;
+    if (!element) element = current_;
     Problem problem;
     if (!s.files.empty()) problem.file = s.files.back();
     problem.offset = element ? element.offset_debug() : -1;
@@ -45,11 +42,4 @@ LoaderProblems::File::File(std::string_view path) {
 
 LoaderProblems::File::~File() {
     state().files.pop_back();
-}
-
-LoaderProblems::Element::Element(pugi::xml_node element)
-    : previous_(std::exchange(state().element, element)) {}
-
-LoaderProblems::Element::~Element() {
-    state().element = previous_;
 }

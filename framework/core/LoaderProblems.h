@@ -24,7 +24,8 @@ public:
 
     // Returns the handler it replaces; an empty one turns reporting off.
     static Handler setHandler(Handler handler);
-    static bool active();
+    // Asked for every attribute the loader applies: inline.
+    static bool active() { return active_; }
     // About the element being applied when no element is given.
     static void report(std::string message, pugi::xml_node element = {});
 
@@ -40,12 +41,16 @@ public:
     // While one lives, reports without an element of their own are about this one.
     class Element {
     public:
-        explicit Element(pugi::xml_node element);
-        ~Element();
+        explicit Element(pugi::xml_node element) : previous_(current_) { current_ = element; }
+        ~Element() { current_ = previous_; }
         Element(const Element&) = delete;
         Element& operator=(const Element&) = delete;
 
     private:
         pugi::xml_node previous_;
     };
+
+private:
+    static inline bool active_ = false;
+    static inline pugi::xml_node current_;
 };

@@ -7,30 +7,6 @@
 #include "engine/core/Log.h"
 #include "framework/core/PropertyTable.h"
 
-namespace {
-
-// Property names are short and mostly differ in length or in their first, middle or last
-// letter, so those make a hash that costs a few instructions instead of a loop over the name.
-std::uint32_t hashOf(std::string_view name) {
-    std::size_t n = name.size();
-    if (n == 0) return 0;
-    std::uint32_t h = std::uint32_t(n) * 0x9E3779B1u;
-    h ^= std::uint8_t(name[0]) * 0x85EBCA77u;
-    h ^= std::uint8_t(name[n / 2]) * 0xC2B2AE3Du;
-    h ^= std::uint8_t(name[n - 1]) * 0x27D4EB2Fu;
-    return h ^ (h >> 15);
-}
-
-// Names are a few bytes long; a plain loop beats a library call.
-bool same(const std::string& a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < b.size(); ++i)
-        if (a[i] != b[i]) return false;
-    return true;
-}
-
-}  // namespace
-
 PropertyRegistry& PropertyRegistry::shared() {
     static PropertyRegistry registry;
     return registry;
@@ -58,22 +34,6 @@ bool PropertyRegistry::book(std::string_view name, int id) {
     if (id != 0) names_.insert_or_assign(id, std::string(name));
     ++generation_;
     return true;
-}
-
-int PropertyRegistry::idOf(const char* name) {
-    return idOf(std::string_view(name));
-}
-
-int PropertyRegistry::idOf(std::string_view name) {
-    return idOf(name, hashOf(name));
-}
-
-int PropertyRegistry::idOf(std::string_view name, std::uint32_t hash) {
-    // The common case, a name already there, without the booking path.
-    std::size_t mask = slots_.size() - 1;
-    for (std::size_t i = hash & mask; slots_[i].used; i = (i + 1) & mask)
-        if (slots_[i].hash == hash && same(slots_[i].name, name)) return slots_[i].id;
-    return slotFor(name, hash).id;
 }
 
 std::vector<std::string_view> PropertyRegistry::names() const {

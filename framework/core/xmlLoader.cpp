@@ -161,9 +161,19 @@ unsigned kindsOf(Node* node) {
     return kinds;
 }
 
+// The same, remembered by the element for the class it last met: an element mostly builds one class.
+unsigned kindsOf(Node* node, const CompiledElement& element) {
+    const std::type_info* type = &typeid(*node);
+    if (element.lastClass != type) {
+        element.lastKinds = kindsOf(node);
+        element.lastClass = type;
+    }
+    return element.lastKinds;
+}
+
 // Whether a node is an extended node.
-NodeExt* extensionOf(Node* node) {
-    return (kindsOf(node) & kExtended) ? dynamic_cast<NodeExt*>(node) : nullptr;
+NodeExt* extensionOf(Node* node, const CompiledElement& element) {
+    return (kindsOf(node, element) & kExtended) ? dynamic_cast<NodeExt*>(node) : nullptr;
 }
 
 struct DirectoryEntry {
@@ -569,13 +579,13 @@ bool applyToBlurLayer(Node* node, int id, std::string_view value) {
 
 // The kinds a row names are tried in the table's order; the first that is the node's takes it.
 // Properties that nodes take by name are left to them.
-bool applyTable(Node* node, int id, std::string_view raw, std::string_view value) {
+bool applyTable(Node* node, unsigned nodeKinds, int id, std::string_view raw, std::string_view value) {
     const PropertyRow* row = findPropertyRow(id);
     if (!row || (row->kinds & PropertyKind::ByName)) return false;
     using namespace PropertyKind;
     if (row->kinds & Any) return applyToAnyNode(node, id, value);
     // The row's kinds that the node is; the engine's kinds are reached by a plain cast.
-    unsigned kinds = row->kinds & kindsOf(node);
+    unsigned kinds = row->kinds & nodeKinds;
     return ((kinds & Sprite) && applyToSprite(static_cast<engine::Sprite*>(node), id, value)) ||
            ((kinds & ProgressBar) &&
             applyToProgressBar(static_cast<engine::ProgressTimer*>(node), id, value)) ||
@@ -589,7 +599,7 @@ bool applyTable(Node* node, int id, std::string_view raw, std::string_view value
 bool applyById(Node* node, NodeExt* ext, int id, std::string_view raw) {
     Expanded value(raw);
     if (ext && ext->setProperty(id, value.str())) return true;
-    return applyTable(node, id, raw, value.view());
+    return applyTable(node, kindsOf(node), id, raw, value.view());
 }
 
 // Nobody took a property: a fault unless the table knows it for other node kinds (such a property
@@ -637,12 +647,12 @@ private:
 };
 
 void defineMacros(const CompiledElement& element) {
-    for (const auto& [name, value] : element.macroses) Macros::set(name, value);
+    for (const auto& [name, value] : element.macroses()) Macros::set(name, value);
 }
 
 // A property every node takes, with its value converted when the description was compiled.
-void applyReady(Node* node, const CompiledAttribute& a, std::string_view value) {
-    switch (a.id) {
+void applyReady(Node* node, int id, const ConvertedValue& a, std::string_view value) {
+    switch (id) {
         case L::kPos:
             node->setPosition({a.x, a.y});
             return;
@@ -659,7 +669,7 @@ void applyReady(Node* node, const CompiledAttribute& a, std::string_view value) 
             node->setRotation(a.x);
             return;
         case L::kScale:
-            if (a.ready == CompiledAttribute::Ready::ScaleXY)
+            if (a.ready == ConvertedValue::Ready::ScaleXY)
                 node->setScale(a.x, a.y);
             else
                 node->setScale(a.x);
@@ -700,26 +710,32 @@ void applyReady(Node* node, const CompiledAttribute& a, std::string_view value) 
 }
 
 // The expansion of a value with macros, kept (converted where it is ready) while no macro changes.
-std::string_view expansionOf(const CompiledAttribute& a) {
-    if (!a.expansion) a.expansion = std::make_unique<CompiledAttribute::Expansion>();
-    CompiledAttribute::Expansion& e = *a.expansion;
+const CompiledAttribute::Expansion& expansionOf(const CompiledElement& element, const CompiledAttribute& a) {
+    CompiledAttribute::Expansion& e = element.tree->expansionOf(a);
     if (e.generation != Macros::generation()) {
-        e.text = Expanded(a.raw).str();
-        a.prepare(e.text);
+        Expanded expanded(a.raw);
+        e.text.assign(expanded.view());
+        e.value.prepare(a.id, e.text);
         // Expanding reads the table only, so the generation read now still holds.
         e.generation = Macros::generation();
     }
-    return e.text;
+    return e;
 }
 
-bool applyAttribute(Node* node, NodeExt* ext, const CompiledAttribute& a) {
-    std::string_view value = a.macro ? expansionOf(a) : a.raw;
+bool applyAttribute(Node* node, NodeExt* ext, const CompiledElement& element, const CompiledAttribute& a) {
+    const ConvertedValue* converted = &a.value;
+    std::string_view value = a.raw;
+    if (a.macro) {
+        const CompiledAttribute::Expansion& e = expansionOf(element, a);
+        converted = &e.value;
+        value = e.text;
+    }
     if (ext && ext->setProperty(a.id, std::string(value))) return true;
-    if (a.ready != CompiledAttribute::Ready::No) {
-        applyReady(node, a, value);
+    if (converted->ready != ConvertedValue::Ready::No) {
+        applyReady(node, a.id, *converted, value);
         return true;
     }
-    return applyTable(node, a.id, a.raw, value);
+    return applyTable(node, kindsOf(node, element), a.id, a.raw, value);
 }
 
 bool namesUnknownMacro(std::string_view text) {
@@ -734,11 +750,11 @@ bool namesUnknownMacro(std::string_view text) {
 }
 
 // A value that its property's kind does not read as written is told to a content checker.
-void checkValue(const CompiledAttribute& a) {
+void checkValue(const CompiledElement& element, const CompiledAttribute& a) {
     const PropertyRow* row = findPropertyRow(a.id);
     // A value naming a macro nothing defines is told as that.
     if (!row || (a.macro && namesUnknownMacro(a.raw))) return;
-    std::string_view value = a.macro ? expansionOf(a) : a.raw;
+    std::string_view value = a.macro ? std::string_view(expansionOf(element, a).text) : a.raw;
     std::string_view form = misfitOf(row->value, value);
     if (!form.empty())
         LoaderProblems::report("the value " + quoted(value) + " of " + quoted(a.name) + " is not " +
@@ -747,9 +763,10 @@ void checkValue(const CompiledAttribute& a) {
 
 void applyAttributes(Node* node, NodeExt* ext, const CompiledElement& element) {
     LoaderProblems::Element current(element.source);
-    for (const CompiledAttribute& a : element.attributes) {
-        if (LoaderProblems::active()) checkValue(a);
-        bool taken = applyAttribute(node, ext, a);
+    const bool checking = LoaderProblems::active();
+    for (const CompiledAttribute& a : element.attributes()) {
+        if (checking) checkValue(element, a);
+        bool taken = applyAttribute(node, ext, element, a);
         if (!taken && ext) taken = ext->setProperty(std::string(a.name), std::string(a.raw));
         // A child's `path` is the loader's own; it is offered as a property all the same.
         if (taken || a.isPath) continue;
@@ -777,12 +794,12 @@ void applyElement(Node* node, const CompiledElement& element, int depth, bool pr
             xmlLoader::load(node, element.templatePath.raw, depth + 1);
         }
     }
-    NodeExt* ext = extensionOf(node);
+    NodeExt* ext = extensionOf(node, element);
     if (ext) bookDirectory(ext, node);
     applyAttributes(node, ext, element);
 
     using Kind = CompiledElement::PartKind;
-    for (const CompiledElement::Part& part : element.parts) {
+    for (const CompiledElement::Part& part : element.parts()) {
         switch (part.kind) {
             case Kind::Children:
                 loadChildren(node, part, depth);
@@ -800,7 +817,7 @@ void applyElement(Node* node, const CompiledElement& element, int depth, bool pr
                 if (ext) ext->loadEvents(part.element);
                 break;
             case Kind::Macroses:
-                for (const auto& [name, value] : part.macros) Macros::set(name, value);
+                for (const auto& [name, value] : part.macros()) Macros::set(name, value);
                 break;
             case Kind::Entity:
                 if (ext && ext->loadXmlEntity(part.element.name(), part.element)) break;
@@ -885,7 +902,9 @@ bool isNode(engine::Ref* object) {
 // A node of the type, through the creator the element keeps while the factory books nothing anew.
 IntrusivePtr<Node> buildOfType(const CompiledElement& element, std::string_view type) {
     Factory& factory = Factory::shared();
-    if (element.type.macro || type != element.type.raw) return factory.build<Node>(type);
+    // The type as written is mostly the very text the element holds: no need to compare bytes.
+    bool written = type.data() == element.type.raw.data() && type.size() == element.type.raw.size();
+    if (element.type.macro || (!written && type != element.type.raw)) return factory.build<Node>(type);
     if (element.creatorGeneration != factory.generation()) {
         element.creator = factory.creatorOf(type);
         element.creatorGeneration = factory.generation();
@@ -933,7 +952,7 @@ void loadChildren(Node* parent, const CompiledElement::Part& list, int depth) {
     Nesting tree(treeNesting);
     if (treeTooDeep(list.element, tree)) return;
     ChildNames names(parent, list.distinctNames);
-    for (const CompiledElement& child : list.children) {
+    for (const CompiledElement& child : list.children()) {
         IntrusivePtr<Node> node = findOrBuild(parent, child, depth, &names);
         if (!node) continue;
         applyElement(node.get(), child, depth, true);
@@ -964,7 +983,7 @@ void loadItems(Node* menu, const CompiledElement::Part& list, int depth) {
     IntrusivePtr<Node> hold(menu);
     Nesting tree(treeNesting);
     if (treeTooDeep(list.element, tree)) return;
-    for (const CompiledElement& child : list.children) {
+    for (const CompiledElement& child : list.children()) {
         Expanded imageN(rawOf(child, "imageN"));
         Expanded imageS(rawOf(child, "imageS"));
         Expanded imageD(rawOf(child, "imageD"));
@@ -1000,18 +1019,14 @@ IntrusivePtr<Node> buildNode(const CompiledElement& element, std::string_view ty
     if (!node) return nullptr;
     applyElement(node.get(), element, loadDepth, true);
     if (depth == 0)
-        if (NodeExt* ext = extensionOf(node.get())) ext->onLoaded();
+        if (NodeExt* ext = extensionOf(node.get(), element)) ext->onLoaded();
     return node;
 }
 
-CompiledElement::Part listOf(CompiledElement::PartKind kind, pugi::xml_node element) {
-    CompiledElement::Part list{kind, element, {}, {}};
-    for (pugi::xml_node child = element.first_child(); child; child = child.next_sibling()) {
-        if (child.type() != pugi::node_element) continue;
-        if (kind != CompiledElement::PartKind::Items && std::string_view(child.name()) != "node") continue;
-        CompiledElement::compileInto(list.children.emplace_back(), child, 1);
-    }
-    return list;
+// A tree of one element or one list handed over from memory, compiled for a single build.
+CompiledTree& treeOf(CompiledTree& tree, pugi::xml_node element) {
+    tree.compile(element);
+    return tree;
 }
 
 }  // namespace
@@ -1031,7 +1046,8 @@ IntrusivePtr<Node> xmlLoader::load_node(pugi::xml_node element, std::string_view
     if (!element) return nullptr;
     LoadChain chain(element.name());
     if (!chain.allowed()) return nullptr;
-    return buildNode(CompiledElement::compile(element), type, depth);
+    CompiledTree tree;
+    return buildNode(treeOf(tree, element).root(), type, depth);
 }
 
 void xmlLoader::load(Node* node, std::string_view path, int depth) {
@@ -1049,24 +1065,32 @@ void xmlLoader::load(Node* node, std::string_view path, int depth) {
 void xmlLoader::load(Node* node, pugi::xml_node element, int depth) {
     if (!node || !element) return;
     LoadChain chain(element.name());
-    if (chain.allowed()) applyElement(node, CompiledElement::compile(element), depth, false);
+    CompiledTree tree;
+    if (chain.allowed()) applyElement(node, treeOf(tree, element).root(), depth, false);
 }
 
 IntrusivePtr<Node> xmlLoader::getorbuild_node(Node* parent, pugi::xml_node element, int depth) {
     if (!parent || !element) return nullptr;
-    return findOrBuild(parent, CompiledElement::compile(element), depth, nullptr);
+    CompiledTree tree;
+    return findOrBuild(parent, treeOf(tree, element).root(), depth, nullptr);
 }
 
 void xmlLoader::load_children(Node* parent, pugi::xml_node element, int depth) {
-    loadChildren(parent, listOf(CompiledElement::PartKind::Children, element), depth);
+    CompiledTree tree;
+    tree.compileList(CompiledElement::PartKind::Children, element);
+    loadChildren(parent, tree.list(), depth);
 }
 
 void xmlLoader::load_nonscissor_children(Node* menu, pugi::xml_node element, int depth) {
-    loadNonscissor(menu, listOf(CompiledElement::PartKind::Nonscissor, element), depth);
+    CompiledTree tree;
+    tree.compileList(CompiledElement::PartKind::Nonscissor, element);
+    loadNonscissor(menu, tree.list(), depth);
 }
 
 void xmlLoader::load_scrollmenu_items(Node* menu, pugi::xml_node element, int depth) {
-    loadItems(menu, listOf(CompiledElement::PartKind::Items, element), depth);
+    CompiledTree tree;
+    tree.compileList(CompiledElement::PartKind::Items, element);
+    loadItems(menu, tree.list(), depth);
 }
 
 void xmlLoader::load_paramcollection(ParamCollection& collection, std::string_view path) {

@@ -8,6 +8,7 @@
 
 #include "app/core/IntrusivePtr.h"
 #include "app/core/Macros.h"
+#include "app/core/conversions.h"
 #include "engine/scene/Sprite.h"
 #include "framework/core/CompiledDescription.h"
 #include "framework/core/xmlLoader.h"
@@ -67,7 +68,10 @@ TEST_F(CompiledDescriptionTest, ARepeatedBuildIsTheSameAndAChangedFileIsReadAgai
 }
 
 TEST_F(CompiledDescriptionTest, MacrosAreExpandedAtEachBuild) {
-    write("tinted.xml", R"(<node type="node" color="##tint##" tag="##tag##" name="n##tag##" x="##x##"/>)");
+    // The same text for two properties (tag, rotation) and for one property on two elements.
+    write("tinted.xml",
+          R"(<node type="node" color="##tint##" tag="##tag##" name="n##tag##" x="##x##" )"
+          R"(rotation="##tag##"><children><node type="node" color="##tint##"/></children></node>)");
     Macros::set("tint", "FF0000");
     Macros::set("tag", "4");
     Macros::set("x", "1..1");
@@ -76,12 +80,16 @@ TEST_F(CompiledDescriptionTest, MacrosAreExpandedAtEachBuild) {
     EXPECT_EQ(red->getTag(), 4);
     EXPECT_EQ(red->getName(), "n4");
     EXPECT_FLOAT_EQ(red->getPositionX(), 1);
+    EXPECT_FLOAT_EQ(red->getRotation(), 4);
+    EXPECT_EQ(red->getChildren().at(0)->getColor(), (engine::Color3B{255, 0, 0}));
     Macros::set("tint", "00FF00");
     Macros::set("tag", "5");
     IntrusivePtr<Node> green = xmlLoader::load_node("tinted.xml");
     EXPECT_EQ(green->getColor(), (engine::Color3B{0, 255, 0}));
     EXPECT_EQ(green->getTag(), 5);
     EXPECT_EQ(green->getName(), "n5");
+    EXPECT_FLOAT_EQ(green->getRotation(), 5);
+    EXPECT_EQ(green->getChildren().at(0)->getColor(), (engine::Color3B{0, 255, 0}));
 }
 
 TEST_F(CompiledDescriptionTest, RandomRangesAreDrawnAtEachBuild) {
@@ -116,4 +124,58 @@ TEST_F(CompiledDescriptionTest, AnElementHandedOverIsLeftAsItWas) {
     EXPECT_TRUE(document.document_element().attribute("macroses"));
     EXPECT_EQ(xmlLoader::load_node(document.document_element())->getChildrenCount(), 1u)
         << "and can be built again";
+}
+
+// Plain values are converted once, when the file is compiled; they must read exactly as the
+// conversions read them at build time.
+TEST_F(CompiledDescriptionTest, PlainValuesReadAsTheConversionsReadThem) {
+    const char* numbers[] = {"0.5", "-.5", "+3",        "16777216",   "16777217", "0.1",         "1e3",
+                             "1.",  "-0",  "0.3000001", "123456.789", "1-2",      "12345678901", "7.25"};
+    for (const char* number : numbers) {
+        SCOPED_TRACE(number);
+        std::string point = std::string(number) + "x" + number;
+        write("plain.xml", std::string(R"(<node type="node" x=")") + number + R"(" rotation=")" + number +
+                               R"(" tag=")" + number + R"("><children><node type="node" pos=")" + point +
+                               R"(" size=")" + point + R"("/></children></node>)");
+        for (int build = 0; build < 2; ++build) {
+            IntrusivePtr<Node> node = xmlLoader::load_node("plain.xml");
+            ASSERT_TRUE(node);
+            Node* child = node->getChildren().at(0).get();
+            EXPECT_EQ(node->getPositionX(), strToFloat(number));
+            EXPECT_EQ(node->getRotation(), strToFloat(number));
+            EXPECT_EQ(node->getTag(), strToInt(number));
+            EXPECT_EQ(child->getPosition(), strToPoint(point));
+            EXPECT_EQ(child->getContentSize(), strToSize(point));
+        }
+        CompiledDescription::purge();
+    }
+}
+
+// The cache keeps the files used most recently within its bound in bytes; a file it forgot is
+// read again (here seen by a change that keeps the file's time and size).
+TEST_F(CompiledDescriptionTest, TheCacheForgetsTheFileUsedLeastRecentlyPastItsBound) {
+    std::size_t limit = CompiledDescription::cacheLimit();
+    CompiledDescription::purge();
+    auto file = [](char tag) {
+        return std::string(R"(<node type="node" tag=")") + tag + R"(" name="padding to give it some size"/>)";
+    };
+    for (const char* name : {"a.xml", "b.xml", "c.xml"}) writeAt(name, file('1'), 1000);
+    xmlLoader::load_node("a.xml");
+    std::size_t one = CompiledDescription::cachedBytes();
+    ASSERT_GT(one, 0u);
+    CompiledDescription::setCacheLimit(2 * one + one / 2);
+    xmlLoader::load_node("b.xml");
+    xmlLoader::load_node("a.xml");  // now b is the one used least recently
+    xmlLoader::load_node("c.xml");
+    EXPECT_EQ(CompiledDescription::cachedFiles(), 2u);
+    EXPECT_LE(CompiledDescription::cachedBytes(), 2 * one + one / 2);
+
+    for (const char* name : {"a.xml", "b.xml", "c.xml"}) writeAt(name, file('2'), 1000);
+    EXPECT_EQ(xmlLoader::load_node("a.xml")->getTag(), 1) << "kept";
+    EXPECT_EQ(xmlLoader::load_node("c.xml")->getTag(), 1) << "kept";
+    EXPECT_EQ(xmlLoader::load_node("b.xml")->getTag(), 2) << "forgotten, so read again";
+
+    CompiledDescription::setCacheLimit(0);
+    EXPECT_EQ(CompiledDescription::cachedFiles(), 1u) << "the file used last stays";
+    CompiledDescription::setCacheLimit(limit);
 }
