@@ -9,6 +9,7 @@
 #include "app/services/UserData.h"
 #include "battle_ui/deck/DeckController.h"
 #include "battle_ui/deck/DeckPopUps.h"
+#include "battle_ui/dialogs/LevelSummaryLayer.h"
 #include "battle_ui/hand/CardWidgetTypes.h"
 #include "battle_ui/hand/UICard.h"
 #include "battle_ui/scene/GameScene.h"
@@ -160,10 +161,14 @@ void DeckSelector::showMessageEmptyDeck() {
     pushDeckPopUp(this, kEmptyDeckDialog);
 }
 
-// The level summary screen is not part of the game yet.
-void DeckSelector::goToScoutReport() {}
+void DeckSelector::goToScoutReport() {
+    if (!scene_) return;
+    if (LevelSummaryLayer* summary = LevelSummaryLayer::create(scene_)) scene_->pushLayer(summary, true);
+}
 
 void DeckSelector::start() {
+    // Closing already: a second press must not start the level twice.
+    if (started_) return;
     std::string step = UserData::shared().tutorialStep();
     if (step == "5a" || step == "2c+d" || step == "3a") return;
     if (step == "3b" && CardsController::shared().getDeck(Card::tower | Card::hero).size() < 2) return;
@@ -174,6 +179,7 @@ void DeckSelector::start() {
     }
     if (step == "3b" && scene_) scene_->destroyTutorial();
     cancelled_ = false;
+    started_ = true;
     std::string level = scene_ ? toStr(scene_->getLevelIndex() + 1) : "0";
     AdMob::sendStatistics("player_start", (scene_ ? modeWord(scene_->getLevelMode()) : "") + "-" + level);
     disappearance();

@@ -53,6 +53,7 @@ private:
     void stopListeningToVideo();
 
     GameScene* scene_ = nullptr;
+    bool started_ = false;
     IntrusivePtr<DeckController> controller_;
     IntrusivePtr<engine::Node> adsLock_;
     std::vector<IntrusivePtr<engine::Node>> locks_;

@@ -52,6 +52,7 @@ GameInterface* GameInterface::create(GameLayer* layer, GameScene* scene, bool on
 }
 
 GameInterface::~GameInterface() {
+    ScoreCounter::shared().observer(ScoreCounter::kGold).remove(std::int64_t(uniqueId()));
     if (touches_) engine::Director::instance().getInputDispatcher().removeListener(touches_.get());
     if (keyboard_) engine::Director::instance().getInputDispatcher().removeListener(keyboard_.get());
 }
@@ -71,6 +72,9 @@ bool GameInterface::init(GameLayer* layer, GameScene* scene, bool onlyScroll) {
     waveMenu_->setEnabled(false);
     addChild(waveMenu_.get(), kWaveMenuZ);
     createDeveloperMenu();
+    ScoreCounter::shared().observer(ScoreCounter::kGold).add(std::int64_t(uniqueId()), [this](int gold) {
+        onScoreGearChange(gold);
+    });
     keyboard_ = engine::KeyboardListener::create();
     keyboard_->onKeyReleased = [this](engine::KeyCode key) { onKeyReleased(key); };
     engine::Director::instance().getInputDispatcher().addListenerWithSceneGraphPriority(keyboard_.get(),
@@ -90,12 +94,18 @@ void GameInterface::onLoaded() {
 
 void GameInterface::onEnter() {
     engine::Node::onEnter();
+    if (!onlyScroll_ && layer_) subscribeCards();
     if (firstEnter_ && layer_ && layer_->getScroller()) {
         firstEnter_ = false;
         Scroller* scroller = layer_->getScroller();
         scroller->setScrollPosition(scrollInfo_->fitPosition(scroller->getScrollPosition(),
                                                              engine::Director::instance().getVisibleSize()));
     }
+}
+
+void GameInterface::onExit() {
+    unsubscribeCards();
+    engine::Node::onExit();
 }
 
 void GameInterface::createDeveloperMenu() {
@@ -197,6 +207,11 @@ void GameInterface::onTouchesEnded(const std::vector<engine::Touch*>& touches) {
     if (onlyScroll_) return;
     // The tap may close the battle (a finished game's window); keep the layer for the loop.
     IntrusivePtr<GameLayer> hold(layer_);
+    if (Card* pending = pendingCard_; pending && !touches.empty()) {
+        pendingCard_ = nullptr;
+        finishCreateUnit(pending, layer_->convertToGameSpace(touches.front()->getLocation()), true);
+        return;
+    }
     for (engine::Touch* touch : touches) layer_->onTap(layer_->convertToGameSpace(touch->getLocation()));
 }
 

@@ -1,9 +1,11 @@
 #pragma once
 
+#include <map>
 #include <string>
 #include <vector>
 
 #include "app/core/IntrusivePtr.h"
+#include "battle_ui/hand/CardsStack.h"
 #include "battle_ui/interface/HeroButton.h"
 #include "battle_ui/interface/WaveIcon.h"
 #include "engine/runtime/KeyCode.h"
@@ -15,12 +17,14 @@
 #include "framework/menus/ScrollTouchInfo.h"
 #include "framework/nodes/MenuExt.h"
 
+class Card;
 class GameLayer;
 class GameScene;
 class HeroButton;
 class MenuExt;
 class ScrollMenu;
 class ScrollTouchInfo;
+class UICard;
 class Unit;
 class WaveIcon;
 struct WaveInfo;
@@ -81,12 +85,28 @@ public:
     void removeIconsForWave();
     const std::vector<IntrusivePtr<WaveIcon>>& getWaveIcons() const { return waveIcons_; }
 
-    // The card hand's hooks: built when the deck selection closes, a card used up by the map, and
-    // the first wave's rules; the card hand fills them in.
-    void createDeckMenu() {}
-    void decCard(const std::string&) {}
-    void onStartWave(const WaveInfo&) {}
-    void returnCard(const std::string&) {}
+    // The card hand: a pile per deck card, built when the deck selection closes with "start".
+    void createDeckMenu();
+    // One more card in the pile of that name, or a new pile at "cardpos_<type>_<index>".
+    void createCard(const std::string& name, int index);
+    // A card of the pile used up by the map, with its cooldown.
+    void decCard(const std::string& name);
+    // A card the board gave back (a sold tower's).
+    void returnCard(const std::string& name);
+    void startCreateUnit(Card* card);
+    void cancelCreateUnit(Card* card);
+    // True when the card made something on the board.
+    bool finishCreateUnit(Card* card, engine::Vec2 position, bool useCard);
+    void onCardTap(UICard* card);
+    void onCardDragBegan(UICard* card);
+    void onCardDragEnded(UICard* card, engine::Vec2 location);
+    void onScoreGearChange(int gold);
+    void onRobotSkillActivated(const std::string& name);
+    void onRobotSkillCanceled(const std::string& name);
+    // The first wave lets abilities, robot skills and the towers held back for it into play.
+    void onStartWave(const WaveInfo& wave);
+    CardsStack* getPile(const std::string& name) const;
+    Card* getPendingCard() const { return pendingCard_; }
 
     // Heroes.
     void onHeroButton(HeroButton* button);
@@ -109,10 +129,14 @@ public:
     using NodeExt::setProperty;
     void onLoaded() override;
     void onEnter() override;
+    void onExit() override;
 
 private:
     void createDeveloperMenu();
+    void subscribeCards();
+    void unsubscribeCards();
 
+    Card* pendingCard_ = nullptr;
     GameLayer* layer_ = nullptr;
     GameScene* scene_ = nullptr;
     engine::Node* timeRate1_ = nullptr;
@@ -129,6 +153,7 @@ private:
     bool dispatchKeyboard_ = false;
     float waveCooldown_ = 0;
     std::vector<IntrusivePtr<WaveIcon>> waveIcons_;
+    std::map<std::string, IntrusivePtr<CardsStack>> piles_;
     IntrusivePtr<engine::MultiTouchListener> touches_;
     IntrusivePtr<engine::KeyboardListener> keyboard_;
     inline static bool testMode_ = false;

@@ -5,6 +5,7 @@
 
 #include "battle/board/GameBoard.h"
 #include "battle/score/ScoreCounter.h"
+#include "battle_ui/deck/DeckSelector.h"
 #include "battle_ui/interface/GameInterface.h"
 #include "battle_ui/interface/WaveIcon.h"
 #include "battle_ui/layer/GameLayer.h"
@@ -55,6 +56,9 @@ GameLayer* AutoPlayer::findLayer() const {
 void AutoPlayer::step() {
     IntrusivePtr<AutoPlayer> hold(this);
     scheduler().setTimeScale(timeScale_);
+    // The deck as it is: a deck selection, whenever it opens, is closed with "start".
+    if (auto* scene = dynamic_cast<GameScene*>(engine::Director::instance().getRunningScene()))
+        if (DeckSelector* selector = scene->getDeckSelector()) selector->start();
     switch (state_) {
         case State::selectLevel:
             // Without a world map the launch has already opened the level.

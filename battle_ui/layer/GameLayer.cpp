@@ -10,7 +10,9 @@
 #include "app/services/UserData.h"
 #include "battle/board/GameBoard.h"
 #include "battle/score/ScoreCounter.h"
+#include "battle/units/Hero.h"
 #include "battle/units/Unit.h"
+#include "battle/units/UnitRobot.h"
 #include "battle/units/UnitType.h"
 #include "battle_ui/effects/Highlighter.h"
 #include "battle_ui/effects/ShootsEffects.h"
@@ -493,7 +495,39 @@ void GameLayer::onTap(engine::Vec2 position) {
 }
 
 void GameLayer::moveHero(Unit* hero, engine::Vec2 position) {
-    if (heroMover_) heroMover_(hero, position);
+    if (heroMover_)
+        heroMover_(hero, position);
+    else if (auto* walker = dynamic_cast<Hero*>(hero))
+        board_->moveHero(walker, position);
+}
+
+void GameLayer::createCard(const std::string& name, int index) {
+    if (interface_ && !interface_->getIsOnlyScroll()) interface_->createCard(name, index);
+}
+
+void GameLayer::destroyHeroButton(const std::string& heroName) {
+    if (interface_ && !interface_->getIsOnlyScroll()) interface_->destroyHeroButton(heroName);
+}
+
+void GameLayer::onRobotSkillPrepared(const std::string& skill, float radius) {
+    UnitRobot* robot = board_->getRobot();
+    if (!robot || !highlighter_) return;
+    highlighter_->clear({1, 0, 0, 0.5f});
+    const ParamCollection& params = robot->getSkillParameter(skill);
+    engine::Color3B green{0, 255, 0};
+    if (strTo<bool>(params.get("bysector")))
+        highlighter_->highSector(robot->getPosition(), radius, strToFloat(params.get("angle")),
+                                 strToFloat(params.get("sector")), green);
+    else
+        highlighter_->highPoints({robot->getPosition()}, radius, green);
+}
+
+void GameLayer::onRobotSkillActivated(const std::string& skill) {
+    if (interface_) interface_->onRobotSkillActivated(skill);
+}
+
+void GameLayer::onRobotSkillCanceled(const std::string& skill) {
+    if (interface_) interface_->onRobotSkillCanceled(skill);
 }
 
 void GameLayer::selectUnit(Unit* unit) {

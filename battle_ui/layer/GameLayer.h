@@ -32,7 +32,7 @@ class Touch;
 // interface. The board reports the battle's course to it through IGameLayer.
 class GameLayer : public LayerExt, public IGameLayer {
 public:
-    // How a selected hero is sent to a tapped point; the heroes' class provides it.
+    // How a selected hero is sent to a tapped point; by default the board walks it there.
     using HeroMover = std::function<void(Unit* hero, engine::Vec2 position)>;
 
     static GameLayer* create(GameScene* scene, GameBoard* board);
@@ -145,6 +145,12 @@ public:
     void onStartWave(const WaveInfo& wave) override;
     void onWaveFinished() override;
     void onFinishGame(const FinishLevelParams& params) override;
+    void createCard(const std::string& name, int index) override;
+    void destroyHeroButton(const std::string& heroName) override;
+    // The robot aims a skill: its reach is painted around it.
+    void onRobotSkillPrepared(const std::string& skill, float radius) override;
+    void onRobotSkillActivated(const std::string& skill) override;
+    void onRobotSkillCanceled(const std::string& skill) override;
     void onLoadFinished() override;
 
 private:

@@ -7,6 +7,7 @@
 #include "battle/board/GameBoard.h"
 #include "battle/level/LevelParams.h"
 #include "battle/score/ScoreCounter.h"
+#include "battle_ui/deck/DeckSelector.h"
 #include "battle_ui/interface/GameInterface.h"
 #include "battle_ui/layer/GameLayer.h"
 #include "battle_ui/panels/ScoreNode.h"
@@ -135,11 +136,17 @@ void GameScene::onCutsceneFinished() {
     if (levelMode_ != GameMode::multiplayer) openDeckSelector();
 }
 
-// Until the deck selection exists the battle goes on with the deck the player has, as its
-// "start" would.
 void GameScene::openDeckSelector() {
+    DeckSelector* selector = DeckSelector::create(this);
+    if (!selector) {
+        // A pack without the selector plays with the deck the player has, as its "start" would.
+        nextTutorial();
+        onDeckSelected();
+        return;
+    }
+    deckSelector_ = selector;
+    pushLayer(selector, true);
     nextTutorial();
-    onDeckSelected();
 }
 
 void GameScene::onDeckSelected() {
@@ -157,6 +164,10 @@ void GameScene::publishTutorialPositions() {
         Macros::set(std::string("pos_x_") + name, std::to_string(world.x));
         Macros::set(std::string("pos_y_") + name, std::to_string(world.y));
     }
+}
+
+DeckSelector* GameScene::getDeckSelector() const {
+    return dynamic_cast<DeckSelector*>(deckSelector_.get());
 }
 
 GameLayer* GameScene::getGameLayer() const {
@@ -294,7 +305,15 @@ void GameScene::onLayerPushed(engine::Layer* layer) {
 void GameScene::onLayerPoped(engine::Layer* layer) {
     for (std::size_t i = 0; i < gameLayers_.size() && i < 2; ++i)
         if (gameLayers_[i]->getInterface()) gameLayers_[i]->getInterface()->setEnabled(true);
-    if (layer == pauseLayer_.get()) {
+    if (layer == deckSelector_.get()) {
+        auto* selector = dynamic_cast<DeckSelector*>(layer);
+        if (selector && selector->isCancelled()) {
+            deckSelector_ = nullptr;
+            closeLevel();
+        } else {
+            onDeckSelected();
+        }
+    } else if (layer == pauseLayer_.get()) {
         pauseLayer_ = nullptr;
         AudioEngine::shared().resumeAllEffects();
     } else if (layer == shopLayer_.get()) {

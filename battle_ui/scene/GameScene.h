@@ -12,6 +12,7 @@
 #include "framework/core/NodeExt.h"
 #include "framework/nodes/SmartScene.h"
 
+class DeckSelector;
 class GameBoard;
 class GameInterface;
 class GameLayer;
@@ -81,6 +82,8 @@ public:
     // Called once the deck is chosen: the hand is built and the first wave may come.
     void onDeckSelected();
     bool isDeckSelectorOpen() const { return deckSelector_ != nullptr; }
+    // The open deck selection; null when none is open.
+    DeckSelector* getDeckSelector() const;
     int getRestartCount() const { return restarts_; }
     engine::Layer* getPauseLayer() const { return pauseLayer_.get(); }
     LevelStatisticLayer* getStatisticLayer() const { return statisticLayer_.get(); }

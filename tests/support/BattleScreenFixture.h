@@ -18,6 +18,7 @@
 #include "engine/runtime/InputDispatcher.h"
 #include "game/GameApplication.h"
 #include "tests/support/BattleFixture.h"
+#include "tests/support/DeckStart.h"
 #include "tests/support/UserDataFixture.h"
 
 // A battle scene of the sample pack run by the director at a fixed step, with scratch saved data,
@@ -80,8 +81,11 @@ protected:
     }
 
     // The battle of a level (index from 0), running from the next frame.
-    GameScene* open(int index, GameMode mode = GameMode::normal) {
+    // With startDeck the deck selection, once it opens, is closed with "start", as a player who
+    // keeps the deck would.
+    GameScene* open(int index, GameMode mode = GameMode::normal, bool startDeck = true) {
         scene = GameScene::create(index, mode);
+        if (startDeck) startDeckWhenItOpens(scene.get());
         engine::Director::instance().runWithScene(scene.get());
         frame(0);
         return scene.get();

@@ -20,6 +20,7 @@ protected:
         engine::Director::instance().runWithScene(below_.get());
         frame(0);
         scene = GameScene::create(index, GameMode::normal);
+        startDeckWhenItOpens(scene.get());
         engine::Director::instance().pushScene(scene.get());
         frame(0);
     }

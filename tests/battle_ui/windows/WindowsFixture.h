@@ -13,6 +13,7 @@
 #include "framework/FrameworkTypes.h"
 #include "framework/nodes/SmartScene.h"
 #include "support/BattleFixture.h"
+#include "support/DeckStart.h"
 
 // A battle scene running headless for a level and mode, over the sample pack's windows (a test's
 // own files go to paths the pack lacks), with touches and keys through the director.
@@ -38,6 +39,7 @@ protected:
     }
     GameScene* runScene(GameMode mode, int level = 0) {
         scene_ = GameScene::create(level, mode);
+        startDeckWhenItOpens(scene_.get());
         engine::Director::instance().runWithScene(scene_.get());
         frame(0);
         return scene_.get();
