@@ -23,9 +23,7 @@
 #include "battle_ui/BattleUiTypes.h"
 #include "battle_ui/hand/CardWidgetTypes.h"
 #include "battle_ui/layer/AutoPlayer.h"
-#include "battle_ui/places/TowerMenuTypes.h"
 #include "battle_ui/scene/GameScene.h"
-#include "battle_ui/windows/BattleWindowsTypes.h"
 #include "engine/core/Clock.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
@@ -134,9 +132,6 @@ void GameApplication::registration() {
     registerFrameworkTypes();
     registerBattleTypes();
     registerBattleUiTypes();
-    registerTowerMenuTypes();
-    registerBattleWindowsTypes();
-    registerCardWidgetTypes();
     registerCustomReaders();
 }
 
