@@ -44,8 +44,8 @@ protected:
     engine::Image shoot(const char* name) {
         frame(kFrame);
         engine::Image picture = view_->readPixels();
-        std::filesystem::create_directories("screenshots");
-        EXPECT_TRUE(picture.savePng("screenshots/" + std::string(name))) << name;
+        std::filesystem::create_directories(DECKGUARD_SCREENSHOT_DIR);
+        EXPECT_TRUE(picture.savePng(std::string(DECKGUARD_SCREENSHOT_DIR) + "/" + name)) << name;
         return picture;
     }
     static Color4B at(const engine::Image& picture, Vec2 point) {
