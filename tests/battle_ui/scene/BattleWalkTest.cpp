@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "battle_ui/hand/CardsStack.h"
+#include "battle_ui/hand/UICard.h"
 #include "battle_ui/interface/WaveIcon.h"
 #include "battle_ui/places/TowerPlace.h"
 #include "battle_ui/windows/LevelStatisticLayer.h"
@@ -66,9 +68,25 @@ TEST_F(BattleWalkTest, BuildStartEarlyPauseResumeWinRestartLoseAndLeave) {
     seconds(3);  // the camera flight
     ASSERT_TRUE(interface()->isGameStarted());
 
-    // Build on every place while the gold lasts.
+    // The first tower by touch, as a player builds: the gunman's card, then a place on the screen.
     ScoreCounter::shared().setMoney(ScoreCounter::kGold, 5000, false);
-    int built = 0;
+    frames(2);
+    engine::Size visible = engine::Director::instance().getVisibleSize();
+    IntrusivePtr<TowerPlace> first;
+    for (const IntrusivePtr<TowerPlace>& place : layer()->getTowerPlaceNodes()) {
+        engine::Vec2 at = screenOf(place->getPosition());
+        if (at.x > 80 && at.x < visible.width - 80 && at.y > 200 && at.y < visible.height - 80) first = place;
+    }
+    ASSERT_NE(first, nullptr);
+    CardsStack* gunmanPile = interface()->getPile("tower_gunman");
+    ASSERT_NE(gunmanPile, nullptr);
+    UICard* gunmanCard = gunmanPile->getCards().front().get();
+    tap(gunmanCard->getParent()->convertToWorldSpace(gunmanCard->getPosition()));
+    tap(screenOf(first->getPosition()));
+    EXPECT_EQ(layer()->getTowerPlaceNodes().size(), 7u) << "the tapped place took the tower";
+
+    // Then every other place while the gold lasts.
+    int built = 1;
     while (!layer()->getTowerPlaceNodes().empty()) {
         IntrusivePtr<TowerPlace> place = layer()->getTowerPlaceNodes().front();
         ASSERT_NE(dropTower(built % 2 ? "tower_magic" : "tower_gunman", place.get()), nullptr);
