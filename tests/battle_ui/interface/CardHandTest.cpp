@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 
 #include "battle/board/GameBoard.h"
 #include "battle/routes/TripleRoute.h"
 #include "battle/units/Hero.h"
+#include "battle/units/UnitRobot.h"
 #include "battle/units/UnitType.h"
 #include "battle_ui/hand/CardsStack.h"
 #include "battle_ui/hand/UICard.h"
@@ -104,6 +106,12 @@ protected:
         }
         return nullptr;
     }
+};
+
+// The fourth level: its robot fires rockets, the skill of the hangar deck's rocket part.
+class RobotSkillPileTest : public CardHandTest {
+protected:
+    int level() const override { return 3; }
 };
 
 }  // namespace
@@ -222,4 +230,49 @@ TEST_F(CardHandTest, TappingASecondCardMakesItThePendingOne) {
     // A tap on the pending card takes it back.
     tap(topCardOnScreen("tower_magic"));
     EXPECT_EQ(interface()->getPendingCard(), nullptr);
+}
+
+TEST_F(RobotSkillPileTest, TheRocketPileWaitsForTheFirstWaveFiresAndComesBackWhenCancelled) {
+    ASSERT_NE(board()->getRobot(), nullptr);
+    CardsStack* rockets = pile("robot_rocket");
+    ASSERT_NE(rockets, nullptr);
+    EXPECT_EQ(interface()->getChildByPath("menu/robot_rocket"), rockets);
+    int menus = 0;
+    for (const auto& child : interface()->getChildren()) menus += child->getName() == "menu";
+    EXPECT_EQ(menus, 1) << "the description's piles join the interface's own menu";
+    EXPECT_TRUE(rockets->isVisible());
+    EXPECT_FALSE(rockets->isEnabled());
+    ASSERT_EQ(rockets->getCards().size(), 3u);
+    EXPECT_EQ(rockets->getCards().front()->getCard(), CardsController::shared().getCard("robot_rocket"));
+
+    untilTheFirstWave("robot_rocket");
+    ASSERT_TRUE(rockets->isEnabled());
+    seconds(7);  // the cooldown the first wave started
+    ASSERT_TRUE(rockets->getCards().front()->isEnabled());
+
+    engine::Vec2 target = roadOnScreen(board()->getRobot()->getPosition(), 450);
+    ASSERT_GE(target.x, 0) << "a road within the rocket's reach";
+    int skills = count(UnitType::skill);
+    drag("robot_rocket", target);
+    frames(10);
+    EXPECT_EQ(count(UnitType::skill), skills + 1) << "the rocket flies";
+    EXPECT_EQ(rockets->getCards().size(), 3u);
+    EXPECT_EQ(rockets->getCount(), 3);
+    EXPECT_FALSE(rockets->getCards().front()->isEnabled()) << "the robot's answer started the cooldown";
+
+    // Aimed by a tap, then taken back: the same cards, the same count, no cooldown.
+    seconds(7);
+    ASSERT_TRUE(rockets->getCards().front()->isEnabled());
+    std::set<UICard*> before;
+    for (const auto& card : rockets->getCards()) before.insert(card.get());
+    tap(topCardOnScreen("robot_rocket"));
+    ASSERT_EQ(interface()->getPendingCard(), CardsController::shared().getCard("robot_rocket"));
+    tap(topCardOnScreen("robot_rocket"));
+    EXPECT_EQ(interface()->getPendingCard(), nullptr);
+    frames(10);
+    std::set<UICard*> after;
+    for (const auto& card : rockets->getCards()) after.insert(card.get());
+    EXPECT_EQ(after, before);
+    EXPECT_EQ(rockets->getCount(), 3);
+    EXPECT_TRUE(rockets->getCards().front()->isEnabled()) << "no cooldown";
 }
