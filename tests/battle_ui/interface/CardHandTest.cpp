@@ -24,14 +24,16 @@ class CardHandTest : public BattleScreenTest {
 protected:
     void SetUp() override {
         BattleScreenTest::SetUp();
+        beforeOpen();
         open(level());
         seconds(6);  // the opening banner and the camera flight
         ASSERT_TRUE(interface()->isGameStarted());
         ScoreCounter::shared().setMoney(ScoreCounter::kGold, 1000, false);
         frames(2);
     }
-    // The level played, from 0.
+    // The level played, from 0, and what the test sets up before it opens.
     virtual int level() const { return 0; }
+    virtual void beforeOpen() {}
     CardsStack* pile(const std::string& name) const { return interface()->getPile(name); }
     engine::Vec2 topCardOnScreen(const std::string& name) const {
         UICard* card = pile(name)->getCards().front().get();
@@ -112,6 +114,19 @@ protected:
 class RobotSkillPileTest : public CardHandTest {
 protected:
     int level() const override { return 3; }
+};
+
+// A small level whose robot enters the board well after the first wave came.
+class LateRobotTest : public CardHandTest {
+protected:
+    int level() const override { return 5; }
+    void beforeOpen() override {
+        preferTestFiles();
+        std::string wave =
+            "<wave><creep name=\"creep_basic\" delay=\"1\" score=\"5\" healthrate=\"1\"/></wave>";
+        writeMap(5, "", wave + wave + wave,
+                 "<units><robot name=\"robot_mk1\" delay=\"20\" x=\"640\" y=\"400\"/></units>");
+    }
 };
 
 }  // namespace
@@ -275,4 +290,19 @@ TEST_F(RobotSkillPileTest, TheRocketPileWaitsForTheFirstWaveFiresAndComesBackWhe
     EXPECT_EQ(after, before);
     EXPECT_EQ(rockets->getCount(), 3);
     EXPECT_TRUE(rockets->getCards().front()->isEnabled()) << "no cooldown";
+}
+
+TEST_F(LateRobotTest, ARobotArrivingAfterTheFirstWaveBringsAPlayableSkillPile) {
+    ASSERT_EQ(board()->getRobot(), nullptr);
+    EXPECT_EQ(pile("robot_rocket"), nullptr);
+    untilTheFirstWave();
+    ASSERT_TRUE(pile("ability_fire_rain")->isEnabled());
+    for (int s = 0; s < 40 && !board()->getRobot(); ++s) seconds(1);
+    ASSERT_NE(board()->getRobot(), nullptr);
+    CardsStack* rockets = pile("robot_rocket");
+    ASSERT_NE(rockets, nullptr);
+    EXPECT_TRUE(rockets->isVisible());
+    EXPECT_TRUE(rockets->isEnabled());
+    ASSERT_FALSE(rockets->getCards().empty());
+    EXPECT_TRUE(rockets->getCards().front()->isEnabled());
 }
