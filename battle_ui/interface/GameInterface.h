@@ -25,6 +25,7 @@ class MenuExt;
 class ScrollMenu;
 class ScrollTouchInfo;
 class UICard;
+class UnitRobot;
 class Unit;
 class WaveIcon;
 struct WaveInfo;
@@ -103,6 +104,8 @@ public:
     void onScoreGearChange(int gold);
     void onRobotSkillActivated(const std::string& name);
     void onRobotSkillCanceled(const std::string& name);
+    // A robot entering the board after the hand was built gets its skill piles then.
+    void onRobotCreated(UnitRobot* robot);
     // The first wave lets abilities, robot skills and the towers held back for it into play.
     void onStartWave(const WaveInfo& wave);
     CardsStack* getPile(const std::string& name) const;
@@ -135,6 +138,7 @@ private:
     void createDeveloperMenu();
     void subscribeCards();
     void unsubscribeCards();
+    void createRobotPiles(UnitRobot* robot);
 
     Card* pendingCard_ = nullptr;
     GameLayer* layer_ = nullptr;
@@ -151,6 +155,9 @@ private:
     bool enableScaling_ = true;
     bool connected_ = true;
     bool dispatchKeyboard_ = false;
+    bool deckMenuCreated_ = false;
+    bool robotPilesCreated_ = false;
+    bool firstWaveStarted_ = false;
     float waveCooldown_ = 0;
     std::vector<IntrusivePtr<WaveIcon>> waveIcons_;
     std::map<std::string, IntrusivePtr<CardsStack>> piles_;

@@ -44,28 +44,40 @@ void GameInterface::createDeckMenu() {
         createCard(name, seen[card->type]++);
     if (heroesMenu_) heroesMenu_->align(heroesMenu_->getAlignedColumns());
 
-    GameBoard* board = layer_->getGameBoard();
-    if (UnitRobot* robot = board->getRobot()) {
-        for (const auto& [name, part] : cards.getDeck(Card::hangar)) {
-            std::string skill = part->getParameter("skill");
-            auto* pile = skill.empty() ? nullptr : dynamic_cast<CardsStack*>(getChildByPath("menu/" + skill));
-            if (!pile) continue;
-            Card* skillCard = cards.getCard(skill);
-            if (skillCard) pile->setCard(skillCard);
-            pile->setCooldown(skillCard ? skillCard->getFloatParameter("cooldown") : 0);
-            pile->setVisible(true);
-            pile->setEnabled(false);
-            pile->checkDragEnabled();
-            piles_[skill] = pile;
-        }
-        robot->buildDetails();
-        robot->applyDetailParameters();
-    }
+    deckMenuCreated_ = true;
+    if (UnitRobot* robot = layer_->getGameBoard()->getRobot()) createRobotPiles(robot);
     onScoreGearChange(ScoreCounter::shared().getMoney(ScoreCounter::kGold));
     for (auto& [name, pile] : piles_) {
         Card* card = pile->getCard();
         if (card && (card->type == Card::ability || heldBackForFirstWave(*card))) pile->setEnabled(false);
     }
+}
+
+// The piles of the skills the robot's parts bring; the robot may enter the board after the hand
+// was built, and then its piles join the hand as it arrives.
+void GameInterface::createRobotPiles(UnitRobot* robot) {
+    if (!robot || robotPilesCreated_) return;
+    robotPilesCreated_ = true;
+    CardsController& cards = CardsController::shared();
+    for (const auto& [name, part] : cards.getDeck(Card::hangar)) {
+        std::string skill = part->getParameter("skill");
+        auto* pile = skill.empty() ? nullptr : dynamic_cast<CardsStack*>(getChildByPath("menu/" + skill));
+        if (!pile) continue;
+        Card* skillCard = cards.getCard(skill);
+        if (skillCard) pile->setCard(skillCard);
+        pile->setCooldown(skillCard ? skillCard->getFloatParameter("cooldown") : 0);
+        pile->setVisible(true);
+        // Skills wait for the first wave, unless it has come already.
+        pile->setEnabled(firstWaveStarted_);
+        pile->checkDragEnabled();
+        piles_[skill] = pile;
+    }
+    robot->buildDetails();
+    robot->applyDetailParameters();
+}
+
+void GameInterface::onRobotCreated(UnitRobot* robot) {
+    if (deckMenuCreated_) createRobotPiles(robot);
 }
 
 void GameInterface::createCard(const std::string& name, int index) {
@@ -197,6 +209,7 @@ void GameInterface::onRobotSkillCanceled(const std::string& name) {
 
 void GameInterface::onStartWave(const WaveInfo& wave) {
     if (wave.index != 0) return;
+    firstWaveStarted_ = true;
     for (auto& [name, pile] : piles_) {
         Card* card = pile->getCard();
         if (!card) continue;

@@ -530,6 +530,10 @@ void GameLayer::onRobotSkillCanceled(const std::string& skill) {
     if (interface_) interface_->onRobotSkillCanceled(skill);
 }
 
+void GameLayer::onRobotCreated(UnitRobot* robot) {
+    if (interface_) interface_->onRobotCreated(robot);
+}
+
 void GameLayer::selectUnit(Unit* unit) {
     if (unit == selectedUnit_.get()) return;
     IntrusivePtr<Unit> previous = selectedUnit_;

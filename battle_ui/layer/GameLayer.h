@@ -151,6 +151,7 @@ public:
     void onRobotSkillPrepared(const std::string& skill, float radius) override;
     void onRobotSkillActivated(const std::string& skill) override;
     void onRobotSkillCanceled(const std::string& skill) override;
+    void onRobotCreated(UnitRobot* robot) override;
     void onLoadFinished() override;
 
 private:
