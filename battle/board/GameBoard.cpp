@@ -50,7 +50,12 @@ GameBoard::GameBoard() {
 }
 
 GameBoard::~GameBoard() {
-    // Targets and damagers point both ways between units.
+    releaseUnits();
+}
+
+// Targets and damagers point both ways between units: a board that lets its units go breaks those
+// links, or the units keep each other alive.
+void GameBoard::releaseUnits() {
     for (const Units* list : {&units_, &pendingUnits_, &dyingUnits_})
         for (const IntrusivePtr<Unit>& unit : *list) unit->releaseUnits();
     if (robot_) robot_->releaseUnits();
@@ -81,6 +86,7 @@ void GameBoard::startGame() {
 }
 
 void GameBoard::clear() {
+    releaseUnits();
     units_.clear();
     heroes_.clear();
     robot_ = nullptr;

@@ -247,6 +247,7 @@ public:
     bool isFinished() const { return finished_; }
 
 private:
+    void releaseUnits();
     void loadLevelParams(pugi::xml_node node);
     void loadEvents(pugi::xml_node node);
     void loadUnits(pugi::xml_node node, const std::map<int, TripleRoute>& routes);

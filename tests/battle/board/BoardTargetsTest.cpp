@@ -222,3 +222,14 @@ TEST_F(NearbySearchTest, CollisionPushesEqualThoseOfTestingEveryLaterUnit) {
         EXPECT_GT(moved, 100u);
     }
 }
+
+// A board cleared for a restart breaks the links between its units, which point both ways, so
+// that a tower and its target do not keep each other alive.
+TEST_F(TargetChoiceTest, ClearingTheBoardLetsItsUnitsGoOfEachOther) {
+    IntrusivePtr<Unit> tower(place("chooser", {0, 0}));
+    IntrusivePtr<Unit> prey(place("prey", {10, 0}));
+    board->refreshTargetsForTowers();
+    ASSERT_EQ(tower->getTargets().size(), 1u);
+    board->clear();
+    EXPECT_TRUE(tower->getTargets().empty());
+}
