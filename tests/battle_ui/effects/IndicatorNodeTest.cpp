@@ -76,6 +76,22 @@ TEST_F(IndicatorNodeTest, ProgressBarShowsClampedPercentages) {
     }
 }
 
+// With the battle's "units" atlas loaded the tower bar is cut from it, to batch with the skins.
+TEST_F(IndicatorNodeTest, ProgressBarComesFromTheUnitsAtlasWhenItIsLoaded) {
+    ImageManager& images = ImageManager::shared();
+    ASSERT_TRUE(images.load_plist("images/gamescene.plist", "gamescene"));
+    ASSERT_TRUE(images.load_plist("images/units.plist", "units"));
+    ProgressIndicatorNode* indicator = ProgressIndicatorNode::create();
+    engine::Texture* units = images.textureForPLIST("images/units.plist");
+    images.unload_plist("units");
+    images.unload_plist("gamescene");
+    ASSERT_NE(units, nullptr);
+    ASSERT_NE(indicator->getTimer(), nullptr);
+    EXPECT_EQ(indicator->getTimer()->getSprite()->getTexture(), units);
+    ASSERT_EQ(indicator->getChildrenCount(), 2u);
+    EXPECT_EQ(static_cast<engine::Sprite*>(indicator->getChildren()[0].get())->getTexture(), units);
+}
+
 // Without the battle screen's frames the bar is left out, and nothing breaks.
 TEST_F(IndicatorNodeTest, ProgressBarWithoutItsFramesIsEmpty) {
     ProgressIndicatorNode* indicator = ProgressIndicatorNode::create();
