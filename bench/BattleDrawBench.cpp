@@ -1,7 +1,7 @@
 // A battle frame as the screen draws it, through the renderer's batching on the null backend (the
 // CPU side: board update, visit and batching; nothing reaches a GPU). The real battle scene of the
 // sample pack's first level, its deck selection closed with "start", and on its board:
-// - 300 creeps walking and 40 towers of six kinds shooting, made through the board from the pack's
+// - 300 creeps walking and 40 towers of eight kinds shooting, made through the board from the pack's
 //   descriptions, so each carries its skin from the "units" atlas, its health bar (indicator
 //   node) and, on creeps, its damage numbers;
 // - the towers' real shots: projectiles, bullets, ice, freezing, laser, lightning and bursts, as
