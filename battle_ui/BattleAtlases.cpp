@@ -6,6 +6,7 @@ namespace {
 
 constexpr BattleAtlas kAtlases[] = {
     {"images/gamescene.plist", "gamescene"},
+    {"images/units.plist", "units"},
     {"images/effects/splash.plist", "splash"},
     {"images/effects/lighting.plist", "lighting"},
     {"images/effects/electro.plist", "electro"},

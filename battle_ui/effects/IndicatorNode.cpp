@@ -4,6 +4,7 @@
 
 #include "app/core/IntrusivePtr.h"
 #include "app/services/ImageManager.h"
+#include "engine/resources/SpriteFrame.h"
 
 namespace {
 
@@ -12,6 +13,21 @@ void fill(engine::Sprite* bar, float fraction) {
     if (!bar) return;
     float width = bar->getContentSize().width;
     if (width > 0) bar->setScaleX(std::clamp(fraction, 0.f, 1.f) * IndicatorNode::IndicatorWidth / width);
+}
+
+// White from the battle's "units" atlas when it is loaded, so that the bars batch with the units'
+// skins in the map's y order; the plain white file otherwise.
+engine::Sprite* whiteSprite() {
+    ImageManager& images = ImageManager::shared();
+    engine::SpriteFrame* frame = images.spriteFrame("units::white.png");
+    if (!frame || frame->isRotated()) return images.sprite("images/square.png");
+    engine::Sprite* sprite = engine::Sprite::createWithSpriteFrame(frame);
+    // Inner texels only: filtering at the frame's edge would mix in the atlas's transparent padding.
+    const engine::Rect& rect = frame->rect();
+    if (rect.size.width > 2 && rect.size.height > 2)
+        sprite->setTextureRect(
+            {rect.origin.x + 1, rect.origin.y + 1, rect.size.width - 2, rect.size.height - 2});
+    return sprite;
 }
 
 }  // namespace
@@ -37,7 +53,7 @@ void IndicatorNode::build() {
 }
 
 engine::Sprite* IndicatorNode::bar(engine::Color3B colour, float y) {
-    engine::Sprite* sprite = ImageManager::shared().sprite("images/square.png");
+    engine::Sprite* sprite = whiteSprite();
     if (!sprite) return nullptr;
     sprite->setAnchorPoint({0, 0});
     sprite->setPosition(0, y);

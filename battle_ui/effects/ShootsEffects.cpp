@@ -4,6 +4,7 @@
 
 #include "app/core/ParamCollection.h"
 #include "app/core/conversions.h"
+#include "app/services/ImageManager.h"
 #include "battle/units/Unit.h"
 #include "battle_ui/effects/ShootsEffectHealing.h"
 #include "battle_ui/effects/ShootsEffectLaser.h"
@@ -89,6 +90,15 @@ bool allOnMap(const std::vector<IntrusivePtr<ShootsEffectsIce>>& shards) {
     return true;
 }
 
+// A shard from the battle's "units" atlas when it is loaded, so that shards batch with the unit
+// skins they are y-sorted among; the file otherwise.
+const char* shardImage(int index) {
+    static const char* const kFrames[] = {"units::ice1.png", "units::ice2.png", "units::ice3.png"};
+    static const char* const kFiles[] = {"images/effects/ice1.png", "images/effects/ice2.png",
+                                         "images/effects/ice3.png"};
+    return ImageManager::shared().spriteFrame(kFrames[index]) ? kFrames[index] : kFiles[index];
+}
+
 void ice(Nodes& out, Unit* shooter) {
     float duration = shooter->getEffect().channel(BattleEffect::ice).time;
     if (duration <= 0) return;
@@ -96,10 +106,8 @@ void ice(Nodes& out, Unit* shooter) {
         for (const IntrusivePtr<ShootsEffectsIce>& shard : *shards) shard->resetDuration(duration);
         return;
     }
-    static const char* const kImages[] = {"images/effects/ice1.png", "images/effects/ice2.png",
-                                          "images/effects/ice3.png"};
     for (engine::Vec2 point : icePoints(*shooter)) {
-        ShootsEffectsIce* shard = ShootsEffectsIce::create(kImages[effects::randomInt(0, 2)], duration);
+        ShootsEffectsIce* shard = ShootsEffectsIce::create(shardImage(effects::randomInt(0, 2)), duration);
         if (!shard) continue;
         shard->setPosition(point);
         shard->setLocalZOrder(int(-point.y));

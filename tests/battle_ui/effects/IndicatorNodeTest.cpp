@@ -35,6 +35,34 @@ TEST_F(IndicatorNodeTest, BarsShowClampedFractionsOfTheirWidth) {
     EXPECT_FALSE(indicator->getArmorBar()->isVisible());
 }
 
+// With the battle's "units" atlas loaded the bars are cut from it, so that they batch with the
+// units' skins in the map's y order, from its white texels only, at the same widths.
+TEST_F(IndicatorNodeTest, BarsComeFromTheUnitsAtlasWhenItIsLoaded) {
+    ImageManager& images = ImageManager::shared();
+    ASSERT_TRUE(images.load_plist("images/units.plist", "units"));
+    IndicatorNode* indicator = IndicatorNode::create();
+    engine::Texture* units = images.textureForPLIST("images/units.plist");
+    ASSERT_NE(units, nullptr);
+    const engine::Rect white = images.spriteFrame("units::white.png")->rect();
+    images.unload_plist("units");
+    ASSERT_EQ(indicator->getChildrenCount(), 4u);
+    for (const auto& child : indicator->getChildren()) {
+        auto* bar = static_cast<engine::Sprite*>(child.get());
+        EXPECT_EQ(bar->getTexture(), units);
+        engine::Rect rect = bar->getTextureRect();
+        EXPECT_GT(rect.origin.x, white.origin.x);
+        EXPECT_LT(rect.origin.x + rect.size.width, white.origin.x + white.size.width);
+        EXPECT_GT(rect.origin.y, white.origin.y);
+        EXPECT_LT(rect.origin.y + rect.size.height, white.origin.y + white.size.height);
+    }
+    for (const Fill& fill : kFills) {
+        indicator->setProgressHealth(fill.fraction);
+        EXPECT_FLOAT_EQ(shownWidth(indicator->getHealthBar()), fill.width) << fill.fraction;
+        EXPECT_FLOAT_EQ(
+            indicator->getHealthBar()->getContentSize().height * indicator->getHealthBar()->getScaleY(), 4);
+    }
+}
+
 TEST_F(IndicatorNodeTest, ProgressBarShowsClampedPercentages) {
     ASSERT_TRUE(ImageManager::shared().load_plist("images/gamescene.plist", "gamescene"));
     ProgressIndicatorNode* indicator = ProgressIndicatorNode::create();
@@ -46,6 +74,22 @@ TEST_F(IndicatorNodeTest, ProgressBarShowsClampedPercentages) {
         indicator->setProgressHealth(fill.fraction);
         EXPECT_FLOAT_EQ(indicator->getTimer()->getPercentage(), fill.width / 30 * 100) << fill.fraction;
     }
+}
+
+// With the battle's "units" atlas loaded the tower bar is cut from it, to batch with the skins.
+TEST_F(IndicatorNodeTest, ProgressBarComesFromTheUnitsAtlasWhenItIsLoaded) {
+    ImageManager& images = ImageManager::shared();
+    ASSERT_TRUE(images.load_plist("images/gamescene.plist", "gamescene"));
+    ASSERT_TRUE(images.load_plist("images/units.plist", "units"));
+    ProgressIndicatorNode* indicator = ProgressIndicatorNode::create();
+    engine::Texture* units = images.textureForPLIST("images/units.plist");
+    images.unload_plist("units");
+    images.unload_plist("gamescene");
+    ASSERT_NE(units, nullptr);
+    ASSERT_NE(indicator->getTimer(), nullptr);
+    EXPECT_EQ(indicator->getTimer()->getSprite()->getTexture(), units);
+    ASSERT_EQ(indicator->getChildrenCount(), 2u);
+    EXPECT_EQ(static_cast<engine::Sprite*>(indicator->getChildren()[0].get())->getTexture(), units);
 }
 
 // Without the battle screen's frames the bar is left out, and nothing breaks.

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <string>
 
 #include "EffectsFixture.h"
+#include "app/services/ImageManager.h"
 #include "battle_ui/effects/ShootsEffectLaser.h"
 #include "battle_ui/effects/ShootsEffectsElectro.h"
 #include "battle_ui/effects/ShootsEffectsFreezing.h"
@@ -126,6 +129,36 @@ TEST_F(ShootsEffectsCasesTest, IceShardsAreReusedOnARepeatedHit) {
     // Once they are gone the next shot lays new ones.
     Nodes third = shoot(shooter, target, "type:ice");
     EXPECT_EQ(third.size(), first.size());
+}
+
+// With the battle's "units" atlas loaded the shards are its frames, so that they batch with the
+// unit skins around them; without it, the files.
+TEST_F(ShootsEffectsCasesTest, IceShardsComeFromTheUnitsAtlasWhenItIsLoaded) {
+    ImageManager& images = ImageManager::shared();
+    for (bool atlas : {false, true}) {
+        SCOPED_TRACE(atlas);
+        if (atlas) {
+            ASSERT_TRUE(images.load_plist("images/units.plist", "units"));
+        }
+        engine::Texture* units = images.textureForPLIST("images/units.plist");
+        const engine::Texture* files[] = {images.texture("images/effects/ice1.png"),
+                                          images.texture("images/effects/ice2.png"),
+                                          images.texture("images/effects/ice3.png")};
+        Nodes shards = shoot(tower({0, 0}, "iceTime=\"1\""), creep({300, 0}), "type:ice");
+        ASSERT_FALSE(shards.empty());
+        for (const IntrusivePtr<engine::Node>& node : shards) {
+            auto* shard = dynamic_cast<ShootsEffectsIce*>(node.get());
+            ASSERT_NE(shard, nullptr);
+            ASSERT_NE(shard->getTexture(), nullptr);
+            if (atlas)
+                EXPECT_EQ(shard->getTexture(), units);
+            else
+                EXPECT_NE(std::find(std::begin(files), std::end(files), shard->getTexture()),
+                          std::end(files));
+        }
+        ShootsEffectsClear();
+    }
+    images.unload_plist("units");
 }
 
 TEST_F(ShootsEffectsCasesTest, IceOfAShooterWithoutAnIceChannelShowsNothing) {

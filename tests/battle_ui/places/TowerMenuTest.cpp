@@ -75,10 +75,10 @@ std::string menuDescription(bool withDisable) {
         std::string s = std::to_string(n);
         params += "<pathto_upgrade" + s + " value=\"upgrade" + s + "\"/><pathto_cost" + s +
                   " value=\"upgrade" + s + "/cost\"/><pathto_info" + s + " value=\"upgrade" + s +
-                  "/info\"/><icon_tower_test" + s + " value=\"images/units/creep_basic.png\"/>";
+                  "/info\"/><icon_tower_test" + s + " value=\"units::creep_basic.png\"/>";
         buttons +=
             "<node type=\"menuitem\" name=\"upgrade" + s +
-            "\" imageN=\"images/units/tower_gunman.png\" visible=\"no\" callback=\"upgrade:" + s +
+            "\" imageN=\"units::tower_gunman.png\" visible=\"no\" callback=\"upgrade:" + s +
             "\"><children><node type=\"label\" name=\"cost\" font=\"fonts/DejaVuSans.ttf\" text=\"\"/>"
             "<node type=\"label\" name=\"info\" font=\"fonts/DejaVuSans.ttf\" text=\"\"/></children></node>";
     }
@@ -100,12 +100,12 @@ std::string menuDescription(bool withDisable) {
            "<pathto_sellcost value=\"sell/cost\"/><pathto_desc_text value=\"desc/text\"/>"
            "<pathto_desc_name value=\"desc/name\"/></paramcollection><events>" +
            events + "</events><children>" + buttons +
-           "<node type=\"menuitem\" name=\"confirm\" imageN=\"images/units/tower_gunman.png\" visible=\"no\" "
+           "<node type=\"menuitem\" name=\"confirm\" imageN=\"units::tower_gunman.png\" visible=\"no\" "
            "callback=\"confirm\" pos=\"7x7\"/>"
-           "<node type=\"menuitem\" name=\"sellconfirm\" imageN=\"images/units/tower_gunman.png\" "
+           "<node type=\"menuitem\" name=\"sellconfirm\" imageN=\"units::tower_gunman.png\" "
            "visible=\"no\" "
            "callback=\"sell_confirm\"/>"
-           "<node type=\"menuitem\" name=\"sell\" imageN=\"images/units/tower_gunman.png\" callback=\"sell\">"
+           "<node type=\"menuitem\" name=\"sell\" imageN=\"units::tower_gunman.png\" callback=\"sell\">"
            "<children><node type=\"label\" name=\"cost\" font=\"fonts/DejaVuSans.ttf\" "
            "text=\"\"/></children></node>"
            "<node type=\"node\" name=\"desc\"><children><node type=\"label\" name=\"name\" "
@@ -125,6 +125,8 @@ protected:
         engine::FileUtils::shared().purgeCache();
         registerBattleTypes();
         registerTowerMenuTypes();
+        // The test menus' buttons show unit pictures from the battle's "units" atlas.
+        loadBattleAtlases();
         UnitCardSource::install(&upgrades);
         UnitInfo::shared().clear();
         write(
@@ -217,7 +219,7 @@ TEST_F(TowerMenuTest, EachCountOfLinesPlacesItsButtonsByItsOwnLayout) {
             EXPECT_EQ(button->isVisible(), used) << n;
             if (!used) continue;
             EXPECT_EQ(button->getPosition(), c.positions[n - 1]) << n;
-            EXPECT_EQ(button->getImageNormal(), "images/units/creep_basic.png") << n;
+            EXPECT_EQ(button->getImageNormal(), "units::creep_basic.png") << n;
         }
         EXPECT_TRUE(ran(menu, "show_availabled_upgrades_" + std::to_string(c.positions.size())));
         menu->removeFromParent();
