@@ -243,7 +243,7 @@ engine::Node* GameLayer::createAnimationFromXmlNode(const pugi::xml_node& node,
 // --- The course of the game
 
 void GameLayer::startGame() {
-    AudioEngine::shared().playEffect("game_start");
+    AudioEngine::shared().playEffect("##sound_dir##game_start##sound_ext##");
     if (interface_) interface_->setEnabled(true);
     scheduleUpdate();
     startedWaves_ = 0;
@@ -734,7 +734,8 @@ void GameLayer::onFinishGame(const FinishLevelParams& params) {
         this, "openStatisticWindow", [this, kept](float) { openStatisticWindow(kept); }, kFinishDelay);
     if (interface_ && !interface_->getIsOnlyScroll()) interface_->setEnabled(false);
     bool won = params.healthLeft > 0;
-    AudioEngine::shared().playEffect(won ? "game_win" : "game_fail");
+    AudioEngine::shared().playEffect(won ? "##sound_dir##game_win##sound_ext##"
+                                         : "##sound_dir##game_fail##sound_ext##");
     UserData& data = UserData::shared();
     data.write("lastgameresult", won ? 2 : 1);
     if (won) data.write("gamewincounter", data.get<int>("gamewincounter", 0) + 1);

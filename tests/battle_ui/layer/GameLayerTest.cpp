@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -7,6 +9,8 @@
 #include "battle/units/UnitInfo.h"
 #include "battle_ui/layer/RouteDrawing.h"
 #include "battle_ui/places/TowerPlace.h"
+#include "engine/audio/Audio.h"
+#include "engine/audio/SilentAudioDevice.h"
 #include "engine/runtime/Touch.h"
 #include "framework/menus/Scroller.h"
 #include "tests/support/BattleScreenFixture.h"
@@ -15,6 +19,19 @@ namespace {
 
 const std::string kOneWave =
     "<wave><creep name=\"creep_basic\" delay=\"1\" score=\"5\" healthrate=\"1\"/></wave>";
+
+// The effects the battle plays, by path.
+class RecordingDevice : public engine::SilentAudioDevice {
+public:
+    explicit RecordingDevice(std::vector<std::string>& played) : played_(played) {}
+    int startEffect(int id, const std::string& path, bool loop, float volume) override {
+        played_.push_back(path);
+        return engine::SilentAudioDevice::startEffect(id, path, loop, volume);
+    }
+
+private:
+    std::vector<std::string>& played_;
+};
 
 class GameLayerTest : public BattleScreenTest {
 protected:
@@ -34,6 +51,25 @@ protected:
 };
 
 }  // namespace
+
+TEST_F(GameLayerTest, TheBattlesStartAndEndPlayTheirSounds) {
+    std::vector<std::string> played;
+    engine::Audio::install(std::make_unique<RecordingDevice>(played));
+    // The sound folder and extension the launch defines.
+    Macros::set("sound_dir", "audio/sound/");
+    Macros::set("sound_ext", ".mp3");
+    auto playedEnding = [&played](const std::string& name) {
+        return std::any_of(played.begin(), played.end(),
+                           [&name](const std::string& path) { return path.ends_with(name); });
+    };
+    open(0);
+    seconds(1);
+    EXPECT_TRUE(playedEnding("audio/sound/game_start.mp3"));
+    FinishLevelParams lost;
+    layer()->onFinishGame(lost);
+    EXPECT_TRUE(playedEnding("audio/sound/game_fail.mp3"));
+    engine::Audio::install(nullptr);
+}
 
 TEST_F(GameLayerTest, TheEarlyStartBonusShrinksOverTheIconsTime) {
     struct Case {
