@@ -35,7 +35,7 @@ TripleRoute road(RoutePoints main) {
     return route;
 }
 
-class SpecialUnitsTest : public BattleTest {
+class HeroAndDesantTest : public BattleTest {
 protected:
     void SetUp() override {
         BattleTest::SetUp();
@@ -77,7 +77,7 @@ protected:
     std::vector<std::string> tutorial;
 };
 
-TEST_F(SpecialUnitsTest, AHeroSentPastCreepsDoesNotStopAndFightsOnceItStands) {
+TEST_F(HeroAndDesantTest, AHeroSentPastCreepsDoesNotStopAndFightsOnceItStands) {
     writeHero("walker", "type=\"hero\"");
     writeCreep("blocker");
     Hero* walker = hero("walker", cell(0, -6));
@@ -100,7 +100,7 @@ TEST_F(SpecialUnitsTest, AHeroSentPastCreepsDoesNotStopAndFightsOnceItStands) {
     EXPECT_LT(walker->getPosition().distance(creep->getPosition()), 40.f);
 }
 
-TEST_F(SpecialUnitsTest, ADeadHerosBarRefillsWhileItsHealthStaysZeroAndItLeavesWithItsCardBack) {
+TEST_F(HeroAndDesantTest, ADeadHerosBarRefillsWhileItsHealthStaysZeroAndItLeavesWithItsCardBack) {
     writeHero("fallen", "type=\"hero\"", 2);
     Hero* fallen = hero("fallen", origin);
     std::vector<float> shown;
@@ -119,7 +119,7 @@ TEST_F(SpecialUnitsTest, ADeadHerosBarRefillsWhileItsHealthStaysZeroAndItLeavesW
     EXPECT_EQ(layer.heroButtons, std::vector<std::string>{"fallen"});
 }
 
-TEST_F(SpecialUnitsTest, AResurrectedHeroComesBackWholeAndRunsItsDeathFinish) {
+TEST_F(HeroAndDesantTest, AResurrectedHeroComesBackWholeAndRunsItsDeathFinish) {
     writeHero("phoenix", "type=\"hero\"", 5,
               "<events><list name=\"on_die_finish\"><setproperty property=\"addradius\" value=\"1\"/></list>"
               "</events>");
@@ -137,7 +137,7 @@ TEST_F(SpecialUnitsTest, AResurrectedHeroComesBackWholeAndRunsItsDeathFinish) {
     EXPECT_TRUE(layer.cards.empty());
 }
 
-TEST_F(SpecialUnitsTest, ZeroDurationsVelocitiesAndHealthsGiveFiniteValues) {
+TEST_F(HeroAndDesantTest, ZeroDurationsVelocitiesAndHealthsGiveFiniteValues) {
     writeHero("instant", "type=\"hero\"", 0);
     Hero* instant = hero("instant", origin);
     std::vector<float> shown;
@@ -172,7 +172,7 @@ TEST_F(SpecialUnitsTest, ZeroDurationsVelocitiesAndHealthsGiveFiniteValues) {
     EXPECT_FLOAT_EQ(rocket->flightDuration(), 0);
 }
 
-TEST_F(SpecialUnitsTest, AnIncognitoHeroJumpsToARoadAtAThirdOfItsHealthAsOftenAsAllowed) {
+TEST_F(HeroAndDesantTest, AnIncognitoHeroJumpsToARoadAtAThirdOfItsHealthAsOftenAsAllowed) {
     board->setCreepsRoutes({road({cell(-5, 0), cell(5, 0)})});
     writeHero(
         "ghost", "type=\"heroincognito\" teleports=\"2\" frequence=\"10\"", 1,
@@ -205,7 +205,7 @@ TEST_F(SpecialUnitsTest, AnIncognitoHeroJumpsToARoadAtAThirdOfItsHealthAsOftenAs
     EXPECT_FLOAT_EQ(ghost->getCurrentHealth(), 25) << "no teleports left";
 }
 
-TEST_F(SpecialUnitsTest, AnIncognitoHeroWithoutARoadSegmentOrAReachablePointStaysPut) {
+TEST_F(HeroAndDesantTest, AnIncognitoHeroWithoutARoadSegmentOrAReachablePointStaysPut) {
     struct Case {
         const char* name;
         std::vector<TripleRoute> routes;
@@ -232,7 +232,7 @@ TEST_F(SpecialUnitsTest, AnIncognitoHeroWithoutARoadSegmentOrAReachablePointStay
     }
 }
 
-TEST_F(SpecialUnitsTest, ADesantWalksUpToTheNearestCreepAndFightsIt) {
+TEST_F(HeroAndDesantTest, ADesantWalksUpToTheNearestCreepAndFightsIt) {
     writeUnit("trooper", unitXml("type=\"desant\" unittype=\"desant\" health=\"100\" velocity=\"100\" "
                                  "radius=\"300\" handradius=\"20\"",
                                  "damage=\"5\"", kAllAngles + fighterMachine(1)));
@@ -246,10 +246,10 @@ TEST_F(SpecialUnitsTest, ADesantWalksUpToTheNearestCreepAndFightsIt) {
     EXPECT_LT(victim->getCurrentHealth(), 1000);
 }
 
-class RobotTest : public SpecialUnitsTest {
+class RobotTest : public HeroAndDesantTest {
 protected:
     void SetUp() override {
-        SpecialUnitsTest::SetUp();
+        HeroAndDesantTest::SetUp();
         write("ini/cards/cards.xml", R"(<cardslist><cards>
             <hangar name="robot_gun_heavy" early="yes" paramcollection="skill:robot_rocket">
               <cardlevels><level health="50" firedelay="2"/></cardlevels></hangar>
@@ -290,7 +290,7 @@ protected:
                 </skills>)"));
     }
     void TearDown() override {
-        SpecialUnitsTest::TearDown();
+        HeroAndDesantTest::TearDown();
         CardsController::shared().reload();
     }
     UnitRobot* robot() {
