@@ -30,6 +30,7 @@
 #include "battle/grid/AStarGrid.h"
 #include "battle/units/Bullet.h"
 #include "battle/units/Hero.h"
+#include "bench/CreepPolyline.h"
 #include "engine/core/Random.h"
 #include "engine/core/ReleasePool.h"
 #include "engine/platform/HeadlessView.h"
@@ -63,18 +64,8 @@ void prepare() {
     registerBattleTypes();
 }
 
-// Creep i walks back and forth across the map on its own rows: long enough never to arrive.
 RoutePoints polyline(int i) {
-    RoutePoints points;
-    float y = 40 + float((i * 37) % 680);
-    float x = float((i * 131) % int(kWidth));
-    points.push_back({x, y});
-    for (int leg = 0; leg < 60; ++leg) {
-        x = leg % 2 == 0 ? kWidth - 20 : 20;
-        y = 40 + std::fmod(y + 23, 680);
-        points.push_back({x, y});
-    }
-    return points;
+    return creepPolyline(i, kWidth);
 }
 
 engine::Vec2 towerPosition(int i) {
@@ -124,48 +115,73 @@ void BM_Battle_BoardFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_Battle_BoardFrame)->Unit(benchmark::kMicrosecond);
 
-// The same creeps on the same polylines at the same pace, and every tower testing every creep.
-void BM_Battle_FloorFlatArrays(benchmark::State& state) {
-    struct Walker {
-        std::vector<engine::Vec2> points;
-        std::size_t next = 1;
-        engine::Vec2 at;
-    };
+// The floor's creeps: each walks its polyline at the creeps' pace.
+struct Walker {
+    std::vector<engine::Vec2> points;
+    std::size_t next = 1;
+    engine::Vec2 at;
+};
+
+std::vector<Walker> floorWalkers() {
     std::vector<Walker> walkers(kCreeps);
     for (int i = 0; i < kCreeps; ++i) {
         walkers[std::size_t(i)].points = polyline(i);
         walkers[std::size_t(i)].at = walkers[std::size_t(i)].points.front();
     }
+    return walkers;
+}
+
+std::vector<engine::Vec2> floorTowers() {
     std::vector<engine::Vec2> towers;
     for (int i = 0; i < kTowers; ++i) towers.push_back(towerPosition(i));
-    const float velocity = 55, reach = 140 + 20 + 12, k = 1.5f;
+    return towers;
+}
+
+void stepWalkers(std::vector<Walker>& walkers) {
+    const float velocity = 55;
+    for (Walker& walker : walkers) {
+        float step = velocity * kStep;
+        while (step > 0 && walker.next < walker.points.size()) {
+            engine::Vec2 delta = walker.points[walker.next] - walker.at;
+            float length = delta.length();
+            if (length <= step) {
+                walker.at = walker.points[walker.next++];
+                step -= length;
+            } else {
+                walker.at = walker.at + delta * (step / length);
+                step = 0;
+            }
+        }
+    }
+}
+
+// Every tower tests every creep; its target is the first one in reach. Gives the tests made.
+std::uint64_t chooseTargets(const std::vector<engine::Vec2>& towers, const std::vector<Walker>& walkers,
+                            std::vector<int>& targets) {
+    const float reach = 140 + 20 + 12, k = 1.5f;
+    std::uint64_t tests = 0;
+    for (int t = 0; t < kTowers; ++t) {
+        targets[std::size_t(t)] = -1;
+        for (int c = 0; c < kCreeps; ++c) {
+            ++tests;
+            float dx = towers[std::size_t(t)].x - walkers[std::size_t(c)].at.x;
+            float dy = std::fabs(towers[std::size_t(t)].y - walkers[std::size_t(c)].at.y) * k;
+            if (dx * dx + dy * dy <= reach * reach && targets[std::size_t(t)] < 0)
+                targets[std::size_t(t)] = c;
+        }
+    }
+    return tests;
+}
+
+// The same creeps on the same polylines at the same pace, and every tower testing every creep.
+void BM_Battle_FloorFlatArrays(benchmark::State& state) {
+    std::vector<Walker> walkers = floorWalkers();
+    std::vector<engine::Vec2> towers = floorTowers();
     std::vector<int> targets(kTowers, -1);
     std::uint64_t tests = 0;
     for (auto _ : state) {
-        for (Walker& walker : walkers) {
-            float step = velocity * kStep;
-            while (step > 0 && walker.next < walker.points.size()) {
-                engine::Vec2 delta = walker.points[walker.next] - walker.at;
-                float length = delta.length();
-                if (length <= step) {
-                    walker.at = walker.points[walker.next++];
-                    step -= length;
-                } else {
-                    walker.at = walker.at + delta * (step / length);
-                    step = 0;
-                }
-            }
-        }
-        for (int t = 0; t < kTowers; ++t) {
-            targets[std::size_t(t)] = -1;
-            for (int c = 0; c < kCreeps; ++c) {
-                ++tests;
-                float dx = towers[std::size_t(t)].x - walkers[std::size_t(c)].at.x;
-                float dy = std::fabs(towers[std::size_t(t)].y - walkers[std::size_t(c)].at.y) * k;
-                if (dx * dx + dy * dy <= reach * reach && targets[std::size_t(t)] < 0)
-                    targets[std::size_t(t)] = c;
-            }
-        }
+        stepWalkers(walkers);
+        tests += chooseTargets(towers, walkers, targets);
         benchmark::DoNotOptimize(targets.data());
         benchmark::ClobberMemory();
     }
@@ -310,25 +326,14 @@ BENCHMARK(BM_Battle_BoardFrameMixedHeroes)->Unit(benchmark::kMicrosecond);
 // The flat floor above, with as many projectiles flying the same three flights at the same
 // speeds, each landing tested against its target and replaced at once.
 void BM_Battle_FloorFlatArraysMixed(benchmark::State& state) {
-    struct Walker {
-        std::vector<engine::Vec2> points;
-        std::size_t next = 1;
-        engine::Vec2 at;
-    };
     struct Projectile {
         int flight = 0;
         std::size_t target = 0;
         engine::Vec2 start, at, aim;
         float elapsed = 0;
     };
-    std::vector<Walker> walkers(kCreeps);
-    for (int i = 0; i < kCreeps; ++i) {
-        walkers[std::size_t(i)].points = polyline(i);
-        walkers[std::size_t(i)].at = walkers[std::size_t(i)].points.front();
-    }
-    std::vector<engine::Vec2> towers;
-    for (int i = 0; i < kTowers; ++i) towers.push_back(towerPosition(i));
-    const float velocity = 55, reach = 140 + 20 + 12, k = 1.5f;
+    std::vector<Walker> walkers = floorWalkers();
+    std::vector<engine::Vec2> towers = floorTowers();
     std::vector<int> targets(kTowers, -1);
     std::vector<Projectile> projectiles(kProjectiles);
     std::size_t next = 0;
@@ -343,30 +348,8 @@ void BM_Battle_FloorFlatArraysMixed(benchmark::State& state) {
     for (Projectile& p : projectiles) launch(p);
     std::uint64_t tests = 0, hits = 0;
     for (auto _ : state) {
-        for (Walker& walker : walkers) {
-            float step = velocity * kStep;
-            while (step > 0 && walker.next < walker.points.size()) {
-                engine::Vec2 delta = walker.points[walker.next] - walker.at;
-                float length = delta.length();
-                if (length <= step) {
-                    walker.at = walker.points[walker.next++];
-                    step -= length;
-                } else {
-                    walker.at = walker.at + delta * (step / length);
-                    step = 0;
-                }
-            }
-        }
-        for (int t = 0; t < kTowers; ++t) {
-            targets[std::size_t(t)] = -1;
-            for (int c = 0; c < kCreeps; ++c) {
-                ++tests;
-                float dx = towers[std::size_t(t)].x - walkers[std::size_t(c)].at.x;
-                float dy = std::fabs(towers[std::size_t(t)].y - walkers[std::size_t(c)].at.y) * k;
-                if (dx * dx + dy * dy <= reach * reach && targets[std::size_t(t)] < 0)
-                    targets[std::size_t(t)] = c;
-            }
-        }
+        stepWalkers(walkers);
+        tests += chooseTargets(towers, walkers, targets);
         for (Projectile& p : projectiles) {
             bool landed = false;
             if (p.flight == 1) p.aim = walkers[p.target].at;

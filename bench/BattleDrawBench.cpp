@@ -37,6 +37,7 @@
 #include "battle_ui/BattleUiTypes.h"
 #include "battle_ui/layer/GameLayer.h"
 #include "battle_ui/scene/GameScene.h"
+#include "bench/CreepPolyline.h"
 #include "engine/core/Random.h"
 #include "engine/core/ReleasePool.h"
 #include "engine/render/NullBackend.h"
@@ -86,18 +87,8 @@ void prepare() {
     GameScene::setTutorialStepOverride("skip");
 }
 
-// Creep i walks back and forth across the map on its own rows: long enough never to arrive.
 RoutePoints polyline(int i) {
-    RoutePoints points;
-    float y = 40 + float((i * 37) % 680);
-    float x = float((i * 131) % int(kWidth));
-    points.push_back({x, y});
-    for (int leg = 0; leg < 60; ++leg) {
-        x = leg % 2 == 0 ? kWidth - 20 : 20;
-        y = 40 + std::fmod(y + 23, 680);
-        points.push_back({x, y});
-    }
-    return points;
+    return creepPolyline(i, kWidth);
 }
 
 engine::Vec2 towerPosition(int i) {
