@@ -35,7 +35,7 @@ public:
     const engine::Image& take(const std::string& name) {
         frame_ = view_->readPixels();
         std::filesystem::create_directories(DECKGUARD_SCREENSHOT_DIR);
-        frame_.savePng(std::string(DECKGUARD_SCREENSHOT_DIR) + "/" + name + ".png");
+        EXPECT_TRUE(frame_.savePng(std::string(DECKGUARD_SCREENSHOT_DIR) + "/" + name + ".png")) << name;
         return frame_;
     }
     // The pixel at a design point (y up) of the last frame taken.

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
-#include <filesystem>
+#include <memory>
+
 #include <string>
 
 #include "app/core/IntrusivePtr.h"
@@ -8,10 +9,10 @@
 #include "battle_ui/deck/DeckSelector.h"
 #include "battle_ui/hand/CardsStack.h"
 #include "battle_ui/hand/UICard.h"
-#include "engine/platform/EglOffscreenView.h"
 #include "support/CardWidgetsFixture.h"
 #include "support/GpuTest.h"
 #include "support/UserDataFixture.h"
+#include "tests/support/Screenshots.h"
 
 namespace {
 
@@ -27,33 +28,28 @@ protected:
 
     void SetUp() override {
         CardWidgetsTest::SetUp();
-        std::string reason;
-        if (!engine::EglOffscreenView::isAvailable(&reason)) GTEST_SKIP() << "no offscreen GL: " << reason;
-        view_ = engine::EglOffscreenView::create({float(kWidth), float(kHeight)});
-        ASSERT_TRUE(view_);
-        engine::Director::instance().setView(view_.get());
         engine::Director::instance().setDesignResolutionSize(kWidth, kHeight);
+        std::string reason;
+        shots_ = Screenshots::start(&reason);
+        if (!shots_) GTEST_SKIP() << "no offscreen GL: " << reason;
         loadCardAtlases();
         newScene();
         cards().reload();
     }
     void TearDown() override {
         CardWidgetsTest::TearDown();
-        view_.reset();
+        shots_.reset();
     }
     engine::Image shoot(const char* name) {
         frame(kFrame);
-        engine::Image picture = view_->readPixels();
-        std::filesystem::create_directories(DECKGUARD_SCREENSHOT_DIR);
-        EXPECT_TRUE(picture.savePng(std::string(DECKGUARD_SCREENSHOT_DIR) + "/" + name)) << name;
-        return picture;
+        return shots_->take(name);
     }
     static Color4B at(const engine::Image& picture, Vec2 point) {
         return picture.pixel(int(point.x), kHeight - 1 - int(point.y));
     }
     static int brightness(Color4B c) { return c.r + c.g + c.b; }
 
-    IntrusivePtr<engine::EglOffscreenView> view_;
+    std::unique_ptr<Screenshots> shots_;
 };
 
 }  // namespace
@@ -63,7 +59,7 @@ TEST_F(CardScreensScreenshotTest, TheDeckSelectorShowsItsRowsAndItsLocks) {
     IntrusivePtr<DeckSelector> selector = DeckSelector::create(nullptr);
     scene_->pushLayer(selector.get(), true);
     frames(40);
-    engine::Image picture = shoot("deck_selector.png");
+    engine::Image picture = shoot("deck_selector");
     DeckController* deck = selector->getDeckController();
     ASSERT_EQ(selector->getLocks().size(), 5u) << "a new player has 5 of the 10 slots";
     auto world = [deck](Vec2 local) { return deck->convertToWorldSpace(local); };
@@ -101,7 +97,7 @@ TEST_F(CardScreensScreenshotTest, TheHandShowsAPlayableCardAGreyedOneAndOneCooli
     piles[2]->decCardsCount(true);
     frames(20);
     ASSERT_TRUE(piles[2]->isInCooldown());
-    engine::Image picture = shoot("battle_hand.png");
+    engine::Image picture = shoot("battle_hand");
     // The card's background near its lower right, which the cooldown's sweep covers first.
     auto spot = [&](int i) { return at(picture, piles[i]->convertToWorldSpace({30, -40})); };
     int playable = brightness(spot(0));

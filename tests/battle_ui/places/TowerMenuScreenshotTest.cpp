@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,10 +15,10 @@
 #include "battle_ui/places/TowerMenuTypes.h"
 #include "battle_ui/places/TowerPreview.h"
 #include "cards/CardsController.h"
-#include "engine/platform/EglOffscreenView.h"
 #include "engine/resources/SpriteFrameCache.h"
 #include "support/BattleFixture.h"
 #include "support/GpuTest.h"
+#include "tests/support/Screenshots.h"
 
 namespace {
 
@@ -44,12 +43,10 @@ protected:
 
     void SetUp() override {
         BattleDataTest::SetUp();
-        std::string reason;
-        if (!engine::EglOffscreenView::isAvailable(&reason)) GTEST_SKIP() << "no offscreen GL: " << reason;
-        view_ = engine::EglOffscreenView::create({float(kWidth), float(kHeight)});
-        ASSERT_TRUE(view_);
-        engine::Director::instance().setView(view_.get());
         engine::Director::instance().setDesignResolutionSize(kWidth, kHeight);
+        std::string reason;
+        shots_ = Screenshots::start(&reason);
+        if (!shots_) GTEST_SKIP() << "no offscreen GL: " << reason;
         usePack();
         isometric_ = std::make_unique<ScopedConfig>(
             std::initializer_list<std::pair<std::string, std::string>>{{"isometricValue", "2"}});
@@ -66,14 +63,11 @@ protected:
         isometric_.reset();
         GameBoard::resetIsometricValue();
         BattleDataTest::TearDown();
-        view_.reset();
+        shots_.reset();
     }
     engine::Image shoot(const std::string& name, int frames) {
         for (int i = 0; i < frames; ++i) frame(1.f / 60);
-        engine::Image picture = view_->readPixels();
-        std::filesystem::create_directories(DECKGUARD_SCREENSHOT_DIR);
-        EXPECT_TRUE(picture.savePng(std::string(DECKGUARD_SCREENSHOT_DIR) + "/" + name)) << name;
-        return picture;
+        return shots_->take(name);
     }
     static Color4B at(const engine::Image& picture, engine::Vec2 point) {
         return picture.pixel(int(point.x), kHeight - 1 - int(point.y));
@@ -81,7 +75,7 @@ protected:
 
     ThreeLines lines_;
     std::unique_ptr<ScopedConfig> isometric_;
-    IntrusivePtr<engine::EglOffscreenView> view_;
+    std::unique_ptr<Screenshots> shots_;
 };
 
 TEST_F(TowerMenuScreenshotTest, TheMenuStandsAroundItsTowerInsideTheRadiusRing) {
@@ -106,7 +100,7 @@ TEST_F(TowerMenuScreenshotTest, TheMenuStandsAroundItsTowerInsideTheRadiusRing) 
     ASSERT_NE(preview, nullptr);
     menu->addChild(preview, -1);
     preview->showRadius();
-    engine::Image picture = shoot("tower_menu.png", 40);
+    engine::Image picture = shoot("tower_menu", 40);
 
     // Each upgrade button shows the gunman's plate colour beside its symbol, where the 3-line
     // layout puts it; the coin of the sale sits below the tower.

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
-#include <filesystem>
+#include <memory>
+
 #include <string>
 
 #include <pugixml.hpp>
@@ -12,11 +13,11 @@
 #include "battle_ui/panels/ScoreNode.h"
 #include "battle_ui/windows/GamePauseLayer.h"
 #include "battle_ui/windows/LevelStatisticLayer.h"
-#include "engine/platform/EglOffscreenView.h"
 #include "engine/scene/Sprite.h"
 #include "framework/core/loader_services.h"
 #include "support/GpuTest.h"
 #include "tests/battle_ui/windows/WindowsFixture.h"
+#include "tests/support/Screenshots.h"
 
 namespace {
 
@@ -41,18 +42,15 @@ protected:
 
     void SetUp() override {
         WindowsTest::SetUp();
-        std::string reason;
-        if (!engine::EglOffscreenView::isAvailable(&reason)) GTEST_SKIP() << "no offscreen GL: " << reason;
-        view_ = engine::EglOffscreenView::create({float(kWidth), float(kHeight)});
-        ASSERT_TRUE(view_);
-        engine::Director::instance().setView(view_.get());
         engine::Director::instance().setDesignResolutionSize(kWidth, kHeight);
+        std::string reason;
+        shots_ = Screenshots::start(&reason);
+        if (!shots_) GTEST_SKIP() << "no offscreen GL: " << reason;
         SmartScene::setOpacityBackLayer(204);
-        std::filesystem::create_directories(kFolder);
     }
     void TearDown() override {
         WindowsTest::TearDown();
-        view_.reset();
+        shots_.reset();
     }
     // The battle scene with a plain green field as its main layer.
     void runBattle(GameMode mode) {
@@ -68,24 +66,21 @@ protected:
     }
     engine::Image shoot(const std::string& name, int count) {
         frames(count);
-        engine::Image picture = view_->readPixels();
-        EXPECT_TRUE(picture.savePng(kFolder + name)) << name;
-        return picture;
+        return shots_->take(name);
     }
     static Color4B at(const engine::Image& picture, int x, int y) {
         return picture.pixel(x, kHeight - 1 - y);
     }
     static int brightness(Color4B c) { return c.r + c.g + c.b; }
 
-    inline static const std::string kFolder = "../screenshots/";
-    IntrusivePtr<engine::EglOffscreenView> view_;
+    std::unique_ptr<Screenshots> shots_;
 };
 
 TEST_F(WindowsScreenshotTest, ThePauseDimsTheBattleAtTheEdgesAndShowsItsPanelInTheCentre) {
     runBattle(GameMode::normal);
-    engine::Image battle = shoot("battle_behind_pause.png", 2);
+    engine::Image battle = shoot("battle_behind_pause", 2);
     scene_->pushLayer(GamePauseLayer::create(scene_.get(), "ini/gamescene/pause.xml"), true);
-    engine::Image paused = shoot("pause.png", 40);
+    engine::Image paused = shoot("pause", 40);
     for (auto [x, y] : {std::pair{20, 20}, std::pair{940, 20}, std::pair{20, 620}, std::pair{940, 620}}) {
         Color4B lit = at(battle, x, y), dimmed = at(paused, x, y);
         EXPECT_GT(brightness(lit), 200) << x << "x" << y << lit;
@@ -103,7 +98,7 @@ TEST_F(WindowsScreenshotTest, WonStarsShowInTheirSlotsAndADefeatShowsNone) {
         int stars;
         const char* picture;
     };
-    for (Case c : {Case{Result::victory, 2, "victory_2_stars.png"}, Case{Result::defeat, 0, "defeat.png"}}) {
+    for (Case c : {Case{Result::victory, 2, "victory_2_stars"}, Case{Result::defeat, 0, "defeat"}}) {
         SCOPED_TRACE(c.picture);
         runBattle(GameMode::normal);
         FinishLevelParams params;
@@ -131,7 +126,7 @@ TEST_F(WindowsScreenshotTest, ASurvivalRunShowsItsRewardsAndTheScorePanelStandsO
     ScoreCounter::shared().setMoney(ScoreCounter::kGold, 120, false);
     ScoreCounter::shared().setMoney(ScoreCounter::kHealth, 20, false);
     board->getWaveGenerator().observer.pushevent(6, 0);
-    engine::Image field = shoot("score_panel.png", 60);
+    engine::Image field = shoot("score_panel", 60);
     // The panel's dark back, between its counters, and the bare field below it.
     EXPECT_LT(brightness(at(field, 150, kHeight - 42)) * 2, brightness(at(field, 150, kHeight - 200)))
         << at(field, 150, kHeight - 42) << " over " << at(field, 150, kHeight - 200);
@@ -141,7 +136,7 @@ TEST_F(WindowsScreenshotTest, ASurvivalRunShowsItsRewardsAndTheScorePanelStandsO
     LevelStatisticLayer* window = LevelStatisticLayer::create(scene_.get(), Result::neutral, params);
     scene_->pushLayer(window, true);
     window->setRewards({crystals(2), crystals(4), nullptr, crystals(9)});
-    engine::Image result = shoot("survival_rewards.png", 90);
+    engine::Image result = shoot("survival_rewards", 90);
     // Half the waves bar is filled.
     EXPECT_TRUE(near(at(result, 400, 405), {0xF2, 0xB1, 0x34, 255}, 8)) << at(result, 400, 405);
     EXPECT_FALSE(near(at(result, 560, 405), {0xF2, 0xB1, 0x34, 255}, 8)) << at(result, 560, 405);
