@@ -6,7 +6,11 @@
 #include <string_view>
 #include <vector>
 
+#include "app/core/IntrusivePtr.h"
 #include "app/core/ParamCollection.h"
+
+class UICard;
+class Unit;
 
 // One card definition of the catalogue, what it is, where it is dropped and its tuning values
 // ("cost", "sellrate", "cooldown", ...), plus the player's state for it: whether it is in the deck
@@ -63,4 +67,17 @@ public:
     const ParamCollection* getUpgradeEntry() const {
         return getCardLevel(std::max(getMaxCollectedLevel(), 1));
     }
+
+    // What a card shows and what it puts on the board are built by the layers that draw cards
+    // (battle_ui/hand/UICard.cpp) and run battles (battle/units/UnitFile.cpp); the catalogue,
+    // below both, only declares them.
+    // The widget of "ini/cards/card_" + type text + ".xml" with the macros "card_type",
+    // "card_name", "card_level" (a level below 1 means the highest collected one) and
+    // "card_rarity", named after the card; null when the description builds no card widget.
+    IntrusivePtr<UICard> createUICard(int level);
+    // The same with a CardsCounter child that shows the count.
+    IntrusivePtr<UICard> createUICardWithCounter(int level);
+    // The unit of "ini/units/" + name + ".xml" for towers, heroes and abilities; null for other
+    // types and for a unit file that does not build.
+    IntrusivePtr<Unit> getUnit() const;
 };

@@ -21,7 +21,8 @@ Hero* GameBoard::createHero(const std::string& name, const engine::Vec2& point, 
         playSound(kSoundGameTowerBuyCancel);
         return nullptr;
     }
-    IntrusivePtr<Unit> unit = UnitFile::build(name);
+    // A hero placed by a script may have no card.
+    IntrusivePtr<Unit> unit = card ? card->getUnit() : UnitFile::build(name);
     IntrusivePtr<Hero> hero(dynamic_cast<Hero*>(unit.get()));
     if (!hero) {
         log_once("the unit [%s] is not a hero", name.c_str());

@@ -6,6 +6,7 @@
 #include "app/core/logging.h"
 #include "battle/units/Unit.h"
 #include "battle/units/UnitNames.h"
+#include "cards/Card.h"
 #include "engine/resources/FileUtils.h"
 #include "framework/core/xmlLoader.h"
 
@@ -55,4 +56,11 @@ IntrusivePtr<Unit> UnitFile::build(const std::string& name) {
     if (!file.load(name)) return nullptr;
     IntrusivePtr<engine::Node> node = xmlLoader::load_node(file.element());
     return IntrusivePtr<Unit>(dynamic_cast<Unit*>(node.get()));
+}
+
+IntrusivePtr<Unit> Card::getUnit() const {
+    if (type != tower && type != hero && type != ability) return nullptr;
+    IntrusivePtr<Unit> unit = UnitFile::build(name);
+    if (unit) unit->setName(name);
+    return unit;
 }

@@ -257,14 +257,14 @@ void DeckController::fillCollectionWithDeck() {
     for (const auto& [name, card] : catalogue.getDeck(typeMask_)) {
         if (taken >= maxDeckSlots_) break;
         collected.erase(name);
-        IntrusivePtr<UICard> widget = UICard::createFor(*card, card->getMaxCollectedLevel());
+        IntrusivePtr<UICard> widget = card->createUICard(card->getMaxCollectedLevel());
         if (!widget) continue;
         ++taken;
         deck_.push_back(widget);
         addChild(widget.get());
     }
     for (const auto& [name, card] : collected) {
-        IntrusivePtr<UICard> widget = UICard::createFor(*card, card->getMaxCollectedLevel());
+        IntrusivePtr<UICard> widget = card->createUICard(card->getMaxCollectedLevel());
         if (!widget) continue;
         collection_[int(card->type)].push_back(widget);
         addChild(widget.get());
@@ -276,7 +276,7 @@ void DeckController::fillCollectionWithUpgrades() {
     for (const auto& [name, card] : catalogue.getCollection(CardsController::kAllTypes)) {
         for (auto [level, count] : card->collected) {
             if (count <= 0) continue;
-            IntrusivePtr<UICard> widget = UICard::createWithCounterFor(*card, level);
+            IntrusivePtr<UICard> widget = card->createUICardWithCounter(level);
             if (!widget) continue;
             widget->setCounter(count);
             widget->setEnabled(false, false);

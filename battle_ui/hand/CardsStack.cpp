@@ -162,7 +162,7 @@ void CardsStack::setCard(Card* card) {
 }
 
 IntrusivePtr<UICard> CardsStack::makeCard() {
-    return card_ ? UICard::createFor(*card_, card_->getMaxCollectedLevel()) : nullptr;
+    return card_ ? card_->createUICard(card_->getMaxCollectedLevel()) : nullptr;
 }
 
 void CardsStack::addUICard(UICard* card) {

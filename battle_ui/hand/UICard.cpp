@@ -14,29 +14,29 @@ UICard* UICard::create() {
     return card->init() ? engine::autoreleased(std::move(card)) : nullptr;
 }
 
-IntrusivePtr<UICard> UICard::createFor(Card& card, int level) {
-    if (level < 1) level = card.getMaxCollectedLevel();
-    std::string path = "ini/cards/card_" + card.getTypeName() + ".xml";
+IntrusivePtr<UICard> Card::createUICard(int level) {
+    if (level < 1) level = getMaxCollectedLevel();
+    std::string path = "ini/cards/card_" + getTypeName() + ".xml";
     IntrusivePtr<UICard> widget;
     {
-        Macros::Temporal macros({{"card_type", card.getTypeName()},
-                                 {"card_name", card.name},
+        Macros::Temporal macros({{"card_type", getTypeName()},
+                                 {"card_name", name},
                                  {"card_level", toStr(level)},
-                                 {"card_rarity", toStr(card.rarity)}});
+                                 {"card_rarity", toStr(rarity)}});
         widget = xmlLoader::load_node<UICard>(path);
     }
     if (!widget) {
         engine::Log::format("cards", "%s does not build a card widget", path.c_str());
         return nullptr;
     }
-    widget->setName(card.name);
-    widget->setCard(&card);
+    widget->setName(name);
+    widget->setCard(this);
     widget->setCardLevel(level);
     return widget;
 }
 
-IntrusivePtr<UICard> UICard::createWithCounterFor(Card& card, int level) {
-    IntrusivePtr<UICard> widget = createFor(card, level);
+IntrusivePtr<UICard> Card::createUICardWithCounter(int level) {
+    IntrusivePtr<UICard> widget = createUICard(level);
     if (!widget) return nullptr;
     if (CardsCounter* counter = CardsCounter::create()) {
         widget->addChild(counter);

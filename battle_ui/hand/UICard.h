@@ -16,11 +16,7 @@ public:
     static constexpr int kEnableActionTag = 0x75c4;
 
     static UICard* create();
-    // The card's description with the macros "card_type", "card_name", "card_level" (a level
-    // below 1 means the highest collected one) and "card_rarity"; null when it does not build.
-    static IntrusivePtr<UICard> createFor(Card& card, int level);
-    // The same with a CardsCounter child that shows the count.
-    static IntrusivePtr<UICard> createWithCounterFor(Card& card, int level);
+    // Card widgets are made by their card: Card::createUICard, Card::createUICardWithCounter.
     bool init() override;
 
     // Gives the card and enables the widget without running events.

@@ -384,7 +384,9 @@ TEST_F(CardsControllerTest, TheSamplePackStartsWithItsDefaultDeckAndRobotPart) {
         deck.push_back(name);
         EXPECT_EQ(card->getCollected(), (std::map<int, int>{{1, 1}})) << name;
         ASSERT_NE(card->getCardLevel(1), nullptr) << name;
-        if (card->type == Card::tower) EXPECT_FALSE(card->getCardLevel(1)->get("use_count").empty()) << name;
+        if (card->type == Card::tower) {
+            EXPECT_FALSE(card->getCardLevel(1)->get("use_count").empty()) << name;
+        }
     }
     // By rarity, then name: the robot's rocket gun comes from the hangar deck.
     EXPECT_EQ(deck, (std::vector<std::string>{"tower_gunman", "hero_ironhand", "robot_gun_rocket",

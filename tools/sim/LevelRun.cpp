@@ -218,7 +218,8 @@ std::optional<LevelRun::Script> LevelRun::parseBuild(const std::string& text) {
         if (at == std::string::npos || at == 0 || at + 1 == item.size()) return std::nullopt;
         std::string name = item.substr(0, at), where = item.substr(at + 1);
         if (!isPlainUnitName(name)) return std::nullopt;
-        Step step{name};
+        Step step;
+        step.name = name;
         if (where.find_first_not_of("0123456789") == std::string::npos)
             step.place = std::atoi(where.c_str());
         else if (!(step.at = strToPointStrict(where)) || name == "wave")
