@@ -142,8 +142,8 @@ DesktopHostBridge::~DesktopHostBridge() {
 }
 
 void DesktopHostBridge::start() {
+    // Videos play only when the game shows one: a video watched unasked would grant its reward.
     if (callbacks_.setPhoneID) callbacks_.setPhoneID(deviceID().c_str());
-    if (settings_.rewardedVideo) playVideo();
 }
 
 std::string DesktopHostBridge::deviceID() {

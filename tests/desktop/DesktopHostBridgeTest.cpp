@@ -185,21 +185,21 @@ TEST_F(DesktopHostBridgeTest, ASimulatedVideoIsReadyThenEndsOnAThreadOfItsOwn) {
     DesktopHostBridge& bridge = install(kRecorded, true);
     EXPECT_TRUE(AdMob::isRewardedVideoAvailable());
     bridge.start();
+    EXPECT_EQ(reports().snapshot(), std::vector<std::string>{"phone:" + DesktopHostBridge::deviceID()})
+        << "the device id is given at start, and no video plays unasked";
+
+    AdMob::showRewardedVideo();
     ASSERT_TRUE(waitFor([] { return reports().snapshot().size() == 3; }));
     std::vector<std::string> calls = reports().snapshot();
-    EXPECT_EQ(calls[0], "phone:" + DesktopHostBridge::deviceID()) << "the device id is given at start";
     EXPECT_EQ(calls[1], "ready");
     EXPECT_EQ(calls[2], "end");
     EXPECT_NE(reports().threads[2], std::this_thread::get_id());
-
-    AdMob::showRewardedVideo();
-    ASSERT_TRUE(waitFor([] { return reports().snapshot().size() == 5; }));
-    EXPECT_EQ(reports().snapshot()[4], "end");
 }
 
 TEST_F(DesktopHostBridgeTest, AWatchedVideoReachesTheGameThroughItsCallbacksAndIsCounted) {
     DesktopHostBridge& bridge = install({&nativeSetPhoneID, &nativeVideoReady, &nativeVideoEnd}, true);
     bridge.start();
+    AdMob::showRewardedVideo();
     MainThreadFunc& queue = MainThreadFunc::shared();
     // The callbacks only queue work: it happens when the main thread drains the queue.
     ASSERT_TRUE(waitFor([&] {
