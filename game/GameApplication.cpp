@@ -19,11 +19,13 @@
 #include "battle/board/GameBoard.h"
 #include "battle/level/LevelParams.h"
 #include "battle/score/ScoreCounter.h"
+#include "battle/units/CatalogueCardSource.h"
 #include "battle_ui/BattleAtlases.h"
 #include "battle_ui/BattleUiTypes.h"
 #include "battle_ui/hand/CardWidgetTypes.h"
 #include "battle_ui/layer/AutoPlayer.h"
 #include "battle_ui/scene/GameScene.h"
+#include "cards/UnitUpgrader.h"
 #include "engine/core/Clock.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
@@ -106,7 +108,9 @@ bool GameApplication::launch() {
     applyConfigurations();
     ScoreCounter::shared();
     LevelParams::shared();
-    // The fuel timer, achievements and the card upgrader are made here once they exist.
+    // The fuel timer and achievements are made here once they exist.
+    UnitUpgrader::shared();
+    linkUnitsToCards();
     linkSoundToUserData();
     createWindow();
     setDesignResolution();
@@ -115,6 +119,11 @@ bool GameApplication::launch() {
     if (!showFirstScene()) return false;
     startLevel();
     return true;
+}
+
+void GameApplication::linkUnitsToCards() {
+    static CatalogueCardSource source;
+    UnitCardSource::install(&source);
 }
 
 std::uint64_t GameApplication::seedRandom(std::optional<std::uint64_t> seed) {

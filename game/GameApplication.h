@@ -53,6 +53,8 @@ public:
     void linkServices();
     void configurePath();
     void applyConfigurations();
+    // Battle units read their card levels and upgrade tracks from the catalogue.
+    static void linkUnitsToCards();
     // The sound switches and volumes of the audio live in the user data.
     void linkSoundToUserData();
     void createWindow();
