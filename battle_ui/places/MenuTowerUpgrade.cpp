@@ -11,6 +11,7 @@
 #include "battle_ui/layer/GameLayer.h"
 #include "cards/CardsController.h"
 #include "engine/actions/RemoveSelf.h"
+#include "engine/runtime/Director.h"
 #include "engine/scene/Sprite.h"
 #include "framework/core/xmlLoader.h"
 #include "framework/menus/mlMenuItem.h"
@@ -147,7 +148,23 @@ void MenuTowerUpgrade::showUnitDescription() {
     if (level < unit_->getMaxUpgradeLevel(line)) text = unit_->getUpgradeParameter(line, level + 1, "desc");
     setText("pathto_desc_text", text);
     setText("pathto_desc_name", unit_->getName() + "_name");
+    placeDescription();
     runEvent("show_desc");
+}
+
+void MenuTowerUpgrade::placeDescription() {
+    engine::Node* text = nodeAt("pathto_desc_text");
+    engine::Node* desc = text ? text->getParent() : nullptr;
+    if (!desc || desc == this) return;
+    if (!descPosition_) descPosition_ = desc->getPosition();
+    desc->setPosition(*descPosition_);
+    float top = 0;
+    for (const IntrusivePtr<engine::Node>& child : desc->getChildren())
+        if (child) top = std::max(top, child->getBoundingBox().maxY());
+    const float margin = strTo<float>(getParamCollection().get("desc_top_margin", "0"));
+    const float limit = engine::Director::instance().getVisibleSize().height - margin;
+    if (desc->convertToWorldSpace({0, top}).y > limit)
+        desc->setPosition({descPosition_->x, -descPosition_->y});
 }
 
 void MenuTowerUpgrade::checkConfirmButton() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "app/core/IntrusivePtr.h"
@@ -71,10 +72,14 @@ private:
     bool towerLeftBoard() const;
     // Through the layer when it holds this menu, else by itself.
     void close();
+    // The description opens where it was authored, or mirrored below the tower when its top would
+    // pass the visible top less "desc_top_margin" (where the score panel sits).
+    void placeDescription();
 
     GameLayer* layer_ = nullptr;
     IntrusivePtr<Unit> unit_;
     int selectedUpgrade_ = -1;
+    std::optional<engine::Vec2> descPosition_;
     bool autoclose_ = true;
     bool closing_ = false;
     bool observing_ = false;

@@ -419,6 +419,26 @@ TEST_F(TowerMenuTest, ThePacksMenuBuildsWithEveryButtonAndEvent) {
     EXPECT_EQ(menu->getParent(), nullptr);
 }
 
+TEST_F(TowerMenuTest, ADescriptionThatWouldReachUnderTheScorePanelOpensBelowTheTower) {
+    loadBattleAtlases();
+    Unit* tower = build({3, 3});
+    IntrusivePtr<MenuTowerUpgrade> menu(open(tower, "ini/gamescene/menu_towerupgrade.xml"));
+    ASSERT_NE(menu, nullptr);
+    engine::Node* desc = menu->getChildByName("desc");
+    ASSERT_NE(desc, nullptr);
+    const engine::Vec2 authored = desc->getPosition();
+    ASSERT_GT(authored.y, 0);
+    struct Case {
+        float towerY;
+        float descY;
+    } cases[] = {{200, authored.y}, {620, -authored.y}, {200, authored.y}};
+    for (const Case& c : cases) {
+        menu->setPosition({400, c.towerY});
+        dynamic_cast<mlMenuItem*>(menu->getChildByName("upgrade1"))->activate();
+        EXPECT_EQ(desc->getPosition(), engine::Vec2(authored.x, c.descY)) << c.towerY;
+    }
+}
+
 class TowerPreviewTest : public TowerMenuTest {};
 
 TEST_F(TowerPreviewTest, TheRingSpansTheRadiusSquashedLikeTheRangeTest) {
