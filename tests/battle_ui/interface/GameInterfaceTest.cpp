@@ -120,8 +120,15 @@ TEST_F(GameInterfaceTest, TappingTheIconStartsTheWaveEarlyWithTheBonus) {
     int before = gold();
     tap(icon()->getIcon()->getPosition());
     EXPECT_TRUE(layer()->hasWavesStarted());
-    EXPECT_GE(gold() - before, 19);
-    EXPECT_LE(gold() - before, 20);
+    int bonus = gold() - before;
+    EXPECT_GE(bonus, 19);
+    EXPECT_LE(bonus, 20);
+    // The bonus flies up from the icon, with its amount.
+    engine::Node* fly = interface()->getChildByName("gearforwave");
+    ASSERT_NE(fly, nullptr);
+    auto* value = dynamic_cast<engine::Label*>(fly->getChildByName("value"));
+    ASSERT_NE(value, nullptr);
+    EXPECT_EQ(value->getString(), "+" + std::to_string(bonus));
 }
 
 // A route that starts left of the screen: the icon stays at x 150, its arrow points left.
