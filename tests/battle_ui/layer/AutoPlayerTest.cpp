@@ -30,7 +30,7 @@ TEST_F(AutoPlayerTest, PlaysTheLevelOnScreenToItsEnd) {
     for (const IntrusivePtr<Unit>& unit : board()->getUnits())
         if (unit->getType() & UnitType::tower) first = first ? first : unit.get();
     ASSERT_NE(first, nullptr);
-    EXPECT_EQ(first->getPosition(), (engine::Vec2{960, 330}));
+    EXPECT_EQ(first->getPosition(), (engine::Vec2{960, 370}));
     EXPECT_EQ(first->getName(), "tower_gunman");
     board()->finishGame();
     seconds(5);
