@@ -34,10 +34,10 @@ int useCount(const Card& card) {
 }
 
 // Gives the subtree's nodes, in drawing order, global z 0 until the first text, then the next z at
-// every change between pictures and texts. The pile draws in its own order as before, and in the
-// interface's sort scope the same layer of every pile (card pictures, their texts, the plates...)
-// draws in one run instead of one run per pile. Nodes that draw nothing, or are hidden for now,
-// keep the current z: shown later, they still draw in their place.
+// every change between pictures and texts. The pile draws in its own order as before, and in a
+// sort scope that holds piles only the same layer of every pile (card pictures, their texts, the
+// plates...) draws in one run instead of one run per pile. Plain nodes draw nothing and keep the
+// current z; hidden nodes count as shown, so that the layers hold whatever is shown later.
 void layerPicturesAndTexts(engine::Node* node, int& z, int& lastKind) {
     const std::vector<engine::Node*>& children = node->getChildrenInDrawOrder();
     auto visitChild = [&](engine::Node* child) {
@@ -47,8 +47,7 @@ void layerPicturesAndTexts(engine::Node* node, int& z, int& lastKind) {
     for (; i < children.size() && children[i] && children[i]->getLocalZOrder() < 0; ++i)
         visitChild(children[i]);
     int kind = 0;
-    if (node->isVisible() && typeid(*node) != typeid(engine::Node))
-        kind = dynamic_cast<engine::Label*>(node) ? 2 : 1;
+    if (typeid(*node) != typeid(engine::Node)) kind = dynamic_cast<engine::Label*>(node) ? 2 : 1;
     if (kind != 0) {
         if (lastKind != 0 && kind != lastKind) ++z;
         lastKind = kind;
@@ -174,7 +173,6 @@ void CardsStack::onLoaded() {
             if (!card) break;
             addUICard(card.get());
         }
-        layer();
     }
     updateLabels();
 }
