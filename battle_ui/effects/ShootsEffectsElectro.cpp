@@ -1,11 +1,14 @@
 #include "battle_ui/effects/ShootsEffectsElectro.h"
 
 #include "battle/units/Unit.h"
+#include "battle_ui/layer/MapDrawOrder.h"
 
 ShootsEffectsElectro* ShootsEffectsElectro::create(Unit* target, engine::Vec2 offset,
                                                    engine::Action* animation) {
     auto effect = make_intrusive<ShootsEffectsElectro>();
-    return effect->init(target, offset, animation) ? engine::autoreleased(std::move(effect)) : nullptr;
+    if (!effect->init(target, offset, animation)) return nullptr;
+    effect->setGlobalZOrder(MapDrawOrder::sparks);
+    return engine::autoreleased(std::move(effect));
 }
 
 bool ShootsEffectsElectro::init(Unit* target, engine::Vec2 offset, engine::Action* animation) {

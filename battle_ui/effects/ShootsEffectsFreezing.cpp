@@ -3,6 +3,7 @@
 #include "app/services/ImageManager.h"
 #include "battle/units/Unit.h"
 #include "battle_ui/effects/effect_helpers.h"
+#include "battle_ui/layer/MapDrawOrder.h"
 
 ShootsEffectsFreezing* ShootsEffectsFreezing::create(Unit* target, const Params& params) {
     if (!target) return nullptr;
@@ -13,6 +14,7 @@ ShootsEffectsFreezing* ShootsEffectsFreezing::create(Unit* target, const Params&
         effect->setSpriteFrame(block);
     effect->setAnchorPoint(params.anchor);
     effect->setScale(effects::unitFloat(*target, "freezing_scale", 1));
+    effect->setGlobalZOrder(MapDrawOrder::ice);
     return engine::autoreleased(std::move(effect));
 }
 

@@ -7,6 +7,7 @@
 #include "app/core/conversions.h"
 #include "battle/units/Unit.h"
 #include "battle_ui/effects/effect_helpers.h"
+#include "battle_ui/layer/MapDrawOrder.h"
 #include "engine/runtime/Director.h"
 #include "framework/core/xmlLoader.h"
 
@@ -48,6 +49,7 @@ void ShowDamageComponent::show(float amount, int colour) {
     offset_.x += float(effects::randomInt(-10, 10));
     number->setPosition(offset_);
     number->setColor(colourOf(colour));
+    MapDrawOrder::set(number.get(), MapDrawOrder::numbers);
     unit_->addChild(number.get());
 }
 

@@ -1,6 +1,8 @@
 #include "battle_ui/hand/CardsStack.h"
 
 #include <algorithm>
+#include <typeinfo>
+#include <vector>
 
 #include "app/core/Macros.h"
 #include "app/core/conversions.h"
@@ -29,6 +31,29 @@ int useCount(const Card& card) {
     const ParamCollection* level = card.getCardLevel(card.getMaxCollectedLevel());
     const std::string* value = level ? level->find("use_count") : nullptr;
     return value ? strTo<int>(*value) : 1;
+}
+
+// Gives the subtree's nodes, in drawing order, global z 0 until the first text, then the next z at
+// every change between pictures and texts. The pile draws in its own order as before, and in a
+// sort scope that holds piles only the same layer of every pile (card pictures, their texts, the
+// plates...) draws in one run instead of one run per pile. Plain nodes draw nothing and keep the
+// current z; hidden nodes count as shown, so that the layers hold whatever is shown later.
+void layerPicturesAndTexts(engine::Node* node, int& z, int& lastKind) {
+    const std::vector<engine::Node*>& children = node->getChildrenInDrawOrder();
+    auto visitChild = [&](engine::Node* child) {
+        if (child) layerPicturesAndTexts(child, z, lastKind);
+    };
+    std::size_t i = 0;
+    for (; i < children.size() && children[i] && children[i]->getLocalZOrder() < 0; ++i)
+        visitChild(children[i]);
+    int kind = 0;
+    if (typeid(*node) != typeid(engine::Node)) kind = dynamic_cast<engine::Label*>(node) ? 2 : 1;
+    if (kind != 0) {
+        if (lastKind != 0 && kind != lastKind) ++z;
+        lastKind = kind;
+    }
+    node->setGlobalZOrder(float(z));
+    for (; i < children.size(); ++i) visitChild(children[i]);
 }
 
 }  // namespace
@@ -169,6 +194,27 @@ void CardsStack::addUICard(UICard* card) {
     if (!card) return;
     cards_.emplace_back(card);
     addChild(card, nextZOrder_--);
+    layer();
+}
+
+void CardsStack::setLayered(bool layered) {
+    layered_ = layered;
+    if (layered_) {
+        layer();
+        return;
+    }
+    auto flatten = [](auto& self, engine::Node* node) -> void {
+        node->setGlobalZOrder(0);
+        for (const auto& child : node->getChildren())
+            if (child) self(self, child.get());
+    };
+    flatten(flatten, this);
+}
+
+void CardsStack::layer() {
+    if (!layered_) return;
+    int z = 0, lastKind = 0;
+    layerPicturesAndTexts(this, z, lastKind);
 }
 
 int CardsStack::cost() const {
@@ -248,6 +294,7 @@ void CardsStack::decCardsCount(bool startCooldown) {
         top->setPosition(0, 0);
         top->setLocalZOrder(nextZOrder_--);
         cards_.push_back(top);
+        layer();
     }
     updateLabels();
 }

@@ -68,6 +68,9 @@ public:
     int getCount() const { return count_; }
     bool isEndless() const { return endless_; }
     bool isInCooldown() const { return inCooldown_; }
+    // Layered, the pile gives its pictures and texts global z by layers (kept through every change
+    // of its order), for a sort scope that holds piles only; otherwise all of it draws at 0.
+    void setLayered(bool layered);
     int getCardsShown() const { return cardsShown_; }
     const std::vector<IntrusivePtr<UICard>>& getCards() const { return cards_; }
 
@@ -80,6 +83,7 @@ private:
     bool owns(const UICard* card) const;
     IntrusivePtr<UICard> makeCard();
     int cost() const;
+    void layer();
 
     int cardsShown_ = kDefaultCardsShown;
     int nextZOrder_ = 0;
@@ -98,4 +102,5 @@ private:
     float cooldown_ = 0;
     bool dragEnabled_ = true;
     bool subscribed_ = false;
+    bool layered_ = false;
 };

@@ -135,6 +135,7 @@ public:
     void onExit() override;
 
 private:
+    engine::Node* hand();
     void createDeveloperMenu();
     void subscribeCards();
     void unsubscribeCards();
@@ -161,6 +162,7 @@ private:
     float waveCooldown_ = 0;
     std::vector<IntrusivePtr<WaveIcon>> waveIcons_;
     std::map<std::string, IntrusivePtr<CardsStack>> piles_;
+    IntrusivePtr<engine::Node> hand_;
     IntrusivePtr<engine::MultiTouchListener> touches_;
     IntrusivePtr<engine::KeyboardListener> keyboard_;
     inline static bool testMode_ = false;

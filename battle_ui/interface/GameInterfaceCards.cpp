@@ -31,6 +31,18 @@ bool heldBackForFirstWave(const Card& card) {
 
 }  // namespace
 
+// The piles of the hand, in a sort scope of their own: each pile's layers of pictures and texts
+// (global z) then draw in one run for all the piles, and nothing outside the hand moves.
+engine::Node* GameInterface::hand() {
+    if (!hand_) {
+        hand_ = engine::Node::create();
+        hand_->setName("hand");
+        hand_->setSortScope(true);
+        addChild(hand_.get());
+    }
+    return hand_.get();
+}
+
 CardsStack* GameInterface::getPile(const std::string& name) const {
     auto found = piles_.find(name);
     return found == piles_.end() ? nullptr : found->second.get();
@@ -92,7 +104,8 @@ void GameInterface::createCard(const std::string& name, int index) {
     pile->setPosition(
         strToPoint(getParamCollection().get("cardpos_" + card->getTypeName() + "_" + std::to_string(index))));
     piles_[name] = pile;
-    addChild(pile);
+    hand()->addChild(pile);
+    pile->setLayered(true);
     if (card->type != Card::hero || !heroesMenu_ || heroesMenu_->getItemByName(name)) return;
     Macros::set("hero_name", name);
     IntrusivePtr<engine::Node> node = xmlLoader::load_node(kHeroButtonFile);

@@ -19,6 +19,7 @@
 #include "battle_ui/interface/GameInterface.h"
 #include "battle_ui/interface/WaveIcon.h"
 #include "battle_ui/layer/Decoration.h"
+#include "battle_ui/layer/MapDrawOrder.h"
 #include "battle_ui/places/MenuTowerUpgrade.h"
 #include "battle_ui/places/TowerPlace.h"
 #include "battle_ui/places/TowerPreview.h"
@@ -90,6 +91,7 @@ bool GameLayer::init(GameScene* scene, GameBoard* board) {
         std::max(ratioOrOne(visible.width, map.width), ratioOrOne(visible.height, map.height)));
     engine::Node* objects = engine::Node::create();
     objects->setName("objects");
+    objects->setSortScope(true);
     scroller_->addChild(objects, 1);
     objects_ = objects;
     ScoreCounter::shared().observer(ScoreCounter::kGold).add(int(uniqueId()), [this](int value) {
@@ -635,6 +637,7 @@ bool GameLayer::addTowerPlace(const TowerPlaseDef& definition) {
     place->setName("towerplace" + std::to_string(index));
     place->setIndex(index);
     places_.emplace_back(place);
+    MapDrawOrder::set(place, MapDrawOrder::places);
     addObject(place, 0);
     return true;
 }
@@ -780,6 +783,12 @@ void GameLayer::shake(float s) {
 void GameLayer::addObject(engine::Node* node, int) {
     if (!node) return;
     objects_->addChild(node, -int(node->getPosition().y));
+}
+
+void GameLayer::addUnitNode(Unit* unit, int zOrder) {
+    IGameLayer::addUnitNode(unit, zOrder);
+    if (!unit) return;
+    MapDrawOrder::set(unit->getChildByName("health_indicator"), MapDrawOrder::bars);
 }
 
 void GameLayer::removeObject(engine::Node* node) {

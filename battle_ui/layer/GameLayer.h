@@ -126,6 +126,8 @@ public:
     engine::Size getAreaSize() const override;
     void startGame() override;
     engine::Node* getObjectsNode() override { return objects_; }
+    // Puts the unit's health bar over every unit.
+    void addUnitNode(Unit* unit, int zOrder) override;
     NodeExt* getEventsNode() override { return this; }
     bool addTowerPlace(const TowerPlaseDef& place) override;
     void eraseTowerPlace(engine::Vec2 position) override;

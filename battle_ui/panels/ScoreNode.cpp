@@ -36,6 +36,8 @@ bool ScoreNode::init(GameLayer* layer, const std::string& path) {
     if (!engine::Node::init()) return false;
     layer_ = layer;
     board_ = layer ? layer->getGameBoard() : nullptr;
+    // A description's global z orders only within the panel, which draws in its place.
+    setSortScope(true);
     load(path);
     waves_ = findLabel("pathto_waves", "waves");
     crystals_ = findLabel("pathto_crystals", "crystals");

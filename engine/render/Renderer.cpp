@@ -51,6 +51,8 @@ void Renderer::Queue::reset() {
     commands.clear();
     vertices.clear();
     indices.clear();
+    scopes.assign(1, Scope{});
+    open = 0;
     unsorted = false;
 }
 
@@ -116,9 +118,33 @@ void Renderer::retainUntilDrawn(Ref* object) {
 }
 
 void Renderer::addCommand(Queue& queue, Command command) {
-    if (!queue.commands.empty() && command.z != queue.commands.back().z) queue.unsorted = true;
+    Scope& scope = queue.scopes[queue.open];
+    if (scope.size > 0 && command.z != scope.lastZ) scope.unsorted = queue.unsorted = true;
+    scope.lastZ = command.z;
+    ++scope.size;
+    command.scope = queue.open;
     queue.commands.push_back(command);
     ++stats_.commands;
+}
+
+void Renderer::beginSortScope(float globalZ) {
+    if (queueStack_.empty()) return;
+    Queue& queue = current();
+    Command command{};
+    command.z = globalZ;
+    command.kind = Kind::Scope;
+    command.firstVertex = std::uint32_t(queue.scopes.size());
+    addCommand(queue, command);
+    Scope scope;
+    scope.parent = queue.open;
+    queue.open = command.firstVertex;
+    queue.scopes.push_back(scope);
+}
+
+void Renderer::endSortScope() {
+    if (queueStack_.empty()) return;
+    Queue& queue = current();
+    queue.open = queue.scopes[queue.open].parent;
 }
 
 void Renderer::drawQuad(const Quad& quad, const Material& material, float globalZ) {
@@ -136,7 +162,7 @@ void Renderer::drawQuads(const Quad* quads, std::size_t count, const Material& m
         // A run of sprites with one material stays one command, so sorting and flushing see few.
         if (!queue.commands.empty()) {
             Command& last = queue.commands.back();
-            if (last.kind == Kind::Draw && last.quads && last.z == globalZ &&
+            if (last.kind == Kind::Draw && last.quads && last.z == globalZ && last.scope == queue.open &&
                 last.firstVertex + last.vertexCount == first &&
                 last.vertexCount + chunk * 4 <= kMaxBatchVertices &&
                 last.material.texture == material.texture && last.material.blend == material.blend &&
@@ -222,7 +248,10 @@ void Renderer::clearTarget(Color4F color) {
     command.color = color;
     // A clear applies where it was issued, whatever the z of the draws around it.
     Queue& queue = current();
-    command.z = queue.commands.empty() ? 0 : queue.commands.back().z;
+    Scope& scope = queue.scopes[queue.open];
+    command.z = scope.size > 0 ? scope.lastZ : 0;
+    command.scope = queue.open;
+    ++scope.size;
     queue.commands.push_back(command);
 }
 
@@ -311,6 +340,48 @@ void Renderer::flushBatch(Batch& batch, FrameStats& stats) {
     batchIndices_.clear();
 }
 
+void Renderer::sortCommands(Queue& queue) {
+    const auto count = std::uint32_t(queue.commands.size());
+    const std::vector<Scope>& scopes = queue.scopes;
+    auto byZ = [&queue](std::uint32_t a, std::uint32_t b) {
+        return queue.commands[a].z < queue.commands[b].z;
+    };
+    order_.resize(count);
+    if (scopes.size() == 1) {
+        for (std::uint32_t i = 0; i < count; ++i) order_[i] = i;
+        std::stable_sort(order_.begin(), order_.end(), byZ);
+        return;
+    }
+    // Each scope's commands in submission order, scope after scope; then each sorted on its own.
+    scopeStart_.assign(scopes.size() + 1, 0);
+    for (std::size_t s = 0; s < scopes.size(); ++s) scopeStart_[s + 1] = scopeStart_[s] + scopes[s].size;
+    byScope_.resize(count);
+    walk_.clear();
+    for (std::size_t s = 0; s < scopes.size(); ++s) walk_.emplace_back(scopeStart_[s], 0);
+    for (std::uint32_t i = 0; i < count; ++i) byScope_[walk_[queue.commands[i].scope].first++] = i;
+    for (std::size_t s = 0; s < scopes.size(); ++s)
+        if (scopes[s].unsorted)
+            std::stable_sort(byScope_.begin() + scopeStart_[s], byScope_.begin() + scopeStart_[s + 1], byZ);
+    // Depth first from the whole queue: a scope's commands replace its place in its parent.
+    std::uint32_t next = 0;
+    walk_.assign(1, {scopeStart_[0], scopeStart_[1]});
+    while (!walk_.empty()) {
+        auto& [at, end] = walk_.back();
+        if (at == end) {
+            walk_.pop_back();
+            continue;
+        }
+        std::uint32_t index = byScope_[at++];
+        // A scope marker stays in the order too: it draws nothing.
+        order_[next++] = index;
+        const Command& command = queue.commands[index];
+        if (command.kind == Kind::Scope) {
+            std::uint32_t inner = command.firstVertex;
+            walk_.emplace_back(scopeStart_[inner], scopeStart_[inner + 1]);
+        }
+    }
+}
+
 void Renderer::execute(Queue& queue, FrameStats& stats) {
     if (queue.discard) return;
     float mvp[16];
@@ -338,13 +409,7 @@ void Renderer::execute(Queue& queue, FrameStats& stats) {
     scissors_.clear();
 
     const std::size_t count = queue.commands.size();
-    if (queue.unsorted) {
-        order_.resize(count);
-        for (std::size_t i = 0; i < count; ++i) order_[i] = std::uint32_t(i);
-        std::stable_sort(order_.begin(), order_.end(), [&queue](std::uint32_t a, std::uint32_t b) {
-            return queue.commands[a].z < queue.commands[b].z;
-        });
-    }
+    if (queue.unsorted) sortCommands(queue);
 
     ShaderProgram* fallbackProgram = ShaderCache::shared().defaultProgram();
     const std::uint32_t whiteHandle = white_->gpuHandle(*backend_);
@@ -431,6 +496,8 @@ void Renderer::execute(Queue& queue, FrameStats& stats) {
             case Kind::Clear:
                 flushBatch(batch, stats);
                 backend_->clear(command.color);
+                break;
+            case Kind::Scope:
                 break;
         }
     }

@@ -35,8 +35,10 @@ struct Quad {
 // Collects what the scene graph draws in a frame and hands it to a RenderBackend.
 //
 // Nodes call it from draw(Renderer&, world transform). Commands carry the node's global z and are
-// stable-sorted by it at endFrame, so equal global z keeps visiting order. Consecutive draws with
-// the same texture, blend, program, scissor and target become one draw call.
+// stable-sorted by it at endFrame, so equal global z keeps visiting order. A sort scope keeps its
+// commands together: they are sorted only among themselves and drawn, as one, where the scope sits
+// in the enclosing order. Consecutive draws with the same texture, blend, program, scissor and
+// target become one draw call.
 //
 // Coordinates: design units, origin bottom-left, y up, projected orthographically onto the
 // show-all viewport. Inside a render target one design unit is one texel, with the target's
@@ -83,6 +85,11 @@ public:
     void pushScissor(const Rect& worldRect, float globalZ = 0);
     void popScissor(float globalZ = 0);
 
+    // What is submitted until the matching end orders by global z only within itself, and draws
+    // at `globalZ` in the enclosing scope's order. Scopes nest.
+    void beginSortScope(float globalZ = 0);
+    void endSortScope();
+
     // Redirects what follows into `target` (a Texture::createRenderTarget texture) until endTarget.
     // Its content stays from pass to pass: drawing adds up until clearTarget. Passes started inside
     // a frame run before the frame's own drawing, in the order they end; outside a frame a pass
@@ -115,16 +122,24 @@ public:
     void setRecreatedHandler(std::function<void()> handler) { recreatedHandler_ = std::move(handler); }
 
 private:
-    enum class Kind : std::uint8_t { Draw, PushScissor, PopScissor, Clear };
+    // A Scope command stands for a whole scope, in its parent's order; firstVertex is its index.
+    enum class Kind : std::uint8_t { Draw, PushScissor, PopScissor, Clear, Scope };
     struct Command {
         float z;
         Kind kind;
         bool quads;
+        std::uint32_t scope;
         Material material;
         std::uint32_t firstVertex, vertexCount;
         std::uint32_t firstIndex, indexCount;
         Rect rect;
         Color4F color;
+    };
+    struct Scope {
+        std::uint32_t parent = 0;
+        std::uint32_t size = 0;  // commands directly inside
+        float lastZ = 0;
+        bool unsorted = false;
     };
     struct Queue {
         Texture* target = nullptr;
@@ -132,6 +147,9 @@ private:
         std::vector<Command> commands;
         std::vector<Vertex> vertices;
         std::vector<std::uint16_t> indices;
+        // scopes[0] is the whole queue.
+        std::vector<Scope> scopes;
+        std::uint32_t open = 0;
         bool unsorted = false;
         void reset();
     };
@@ -140,6 +158,8 @@ private:
     Queue& current() { return queues_[queueStack_.back()]; }
     void addCommand(Queue& queue, Command command);
     void execute(Queue& queue, FrameStats& stats);
+    // Fills order_ with the queue's commands in drawing order.
+    void sortCommands(Queue& queue);
     void flushBatch(Batch& batch, FrameStats& stats);
 
     std::unique_ptr<RenderBackend> backend_;
@@ -159,6 +179,9 @@ private:
     std::vector<Vertex> batchVertices_;
     std::vector<std::uint16_t> batchIndices_;
     std::vector<std::uint32_t> order_;
+    std::vector<std::uint32_t> byScope_;
+    std::vector<std::uint32_t> scopeStart_;
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> walk_;
     std::vector<PixelRect> scissors_;
     std::vector<RefPtr<Ref>> retained_;
     FrameStats stats_;

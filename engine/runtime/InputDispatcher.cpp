@@ -161,21 +161,35 @@ void InputDispatcher::refreshNodeOrder() {
     // the others. Only the listeners' nodes and their ancestors are read.
     Node* runningRoot = Director::instance().getRunningScene();
     keys_.clear();
+    levels_.clear();
     ranked_.clear();
     for (auto& [listened, listeners] : byNode_) {
         Node* node = const_cast<Node*>(listened);
-        std::size_t first = keys_.size();
+        std::size_t first = keys_.size(), firstLevel = levels_.size();
         keys_.push_back({0, 0});  // the node itself
+        levels_.push_back({node, node->globalZ_});
+        // A scope node's own drawing sits at its z inside its scope as well.
+        if (node->sortScope_) levels_.push_back({node, node->globalZ_});
         Node* root = node;
-        for (; root->getParent(); root = root->getParent()) keys_.push_back({root->localZ_, root->arrival_});
+        for (; root->getParent(); root = root->getParent()) {
+            keys_.push_back({root->localZ_, root->arrival_});
+            if (root->getParent()->sortScope_)
+                levels_.push_back({root->getParent(), root->getParent()->globalZ_});
+        }
         keys_.push_back({root == runningRoot ? 1 : 0, root == runningRoot ? 0 : root->uniqueId()});
         std::reverse(keys_.begin() + std::ptrdiff_t(first), keys_.end());
-        ranked_.push_back({node, first, keys_.size() - first});
+        std::reverse(levels_.begin() + std::ptrdiff_t(firstLevel), levels_.end());
+        ranked_.push_back({node, first, keys_.size() - first, firstLevel, levels_.size() - firstLevel});
     }
-    // Higher global z counts as further in front, whatever the tree says.
+    // Higher global z counts as further in front, whatever the tree says, within the sort scopes
+    // both share.
     std::sort(ranked_.begin(), ranked_.end(), [this](const Ranked& a, const Ranked& b) {
-        float za = a.node->getGlobalZOrder(), zb = b.node->getGlobalZOrder();
-        if (za != zb) return za < zb;
+        for (std::size_t i = 0; i < a.levels && i < b.levels; ++i) {
+            const Level& la = levels_[a.firstLevel + i];
+            const Level& lb = levels_[b.firstLevel + i];
+            if (la.z != lb.z) return la.z < lb.z;
+            if (la.element != lb.element) break;
+        }
         auto ka = keys_.begin() + std::ptrdiff_t(a.first), kb = keys_.begin() + std::ptrdiff_t(b.first);
         return std::lexicographical_compare(ka, ka + std::ptrdiff_t(a.length), kb,
                                             kb + std::ptrdiff_t(b.length));

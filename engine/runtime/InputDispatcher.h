@@ -98,11 +98,19 @@ private:
 
     // Scratch of refreshNodeOrder(), kept to spare allocations: the sort keys of every listener
     // node, one after another, and where each node's key lies.
+    // Its global z levels too: the z of what stands for it in the whole tree's order, then in each
+    // enclosing sort scope's, outermost first (the scope node, or itself at its innermost).
     struct Ranked {
         Node* node;
         std::size_t first, length;
+        std::size_t firstLevel, levels;
+    };
+    struct Level {
+        const Node* element;
+        float z;
     };
     std::vector<std::pair<std::int64_t, std::uint64_t>> keys_;
+    std::vector<Level> levels_;
     std::vector<Ranked> ranked_;
 
     List lists_[5];

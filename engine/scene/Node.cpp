@@ -8,6 +8,7 @@
 #include "engine/actions/ActionManager.h"
 #include "engine/core/Assert.h"
 #include "engine/core/Log.h"
+#include "engine/render/Renderer.h"
 #include "engine/runtime/Director.h"
 #include "engine/runtime/InputDispatcher.h"
 #include "engine/scene/Scene.h"
@@ -299,6 +300,12 @@ void Node::setGlobalZOrder(float z) {
     ++graphRevision;
 }
 
+void Node::setSortScope(bool scope) {
+    if (scope == sortScope_) return;
+    sortScope_ = scope;
+    ++graphRevision;
+}
+
 std::uint64_t Node::sceneGraphRevision() {
     return graphRevision;
 }
@@ -536,6 +543,7 @@ void Node::visit(Renderer& renderer, const AffineTransform& parentWorld, bool pa
         sortDrawOrder();
     else if (holes_)
         closeHoles();
+    if (sortScope_) renderer.beginSortScope(globalZ_);
     // By index, skipping holes: a child's visit may remove siblings or add children.
     std::size_t i = 0, n = drawOrder_.size();
     for (; i < n && (!drawOrder_[i] || drawOrder_[i]->localZ_ < 0); ++i)
@@ -543,6 +551,7 @@ void Node::visit(Renderer& renderer, const AffineTransform& parentWorld, bool pa
     draw(renderer, world_);
     for (; i < n; ++i)
         if (Node* child = drawOrder_[i]) child->visit(renderer, world_, dirty);
+    if (sortScope_) renderer.endSortScope();
 }
 
 void Node::draw(Renderer&, const AffineTransform&) {}

@@ -138,6 +138,10 @@ public:
     // Orders drawing across the whole scene: the renderer draws higher global z later; the default 0.
     void setGlobalZOrder(float z);
     float getGlobalZOrder() const { return globalZ_; }
+    // A sort scope: the global z of the nodes below orders them only among this subtree, which
+    // draws as a whole where this node draws (at its own global z among the rest).
+    void setSortScope(bool scope);
+    bool isSortScope() const { return sortScope_; }
     // Grows whenever a node is added, removed or reordered anywhere: input dispatch resorts then.
     static std::uint64_t sceneGraphRevision();
 
@@ -258,6 +262,7 @@ private:
     bool drawOrderDirty_ = false;
     bool cascadeOpacity_ = false;
     bool cascadeColor_ = false;
+    bool sortScope_ = false;
     std::uint8_t opacity_ = 255;
     std::uint8_t displayedOpacity_ = 255;
     Node* parent_ = nullptr;

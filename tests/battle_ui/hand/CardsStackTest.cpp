@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "battle_ui/hand/CardsStack.h"
 #include "battle_ui/hand/UICard.h"
 #include "cards/CardsController.h"
+#include "engine/render/NullBackend.h"
+#include "engine/render/Renderer.h"
 #include "framework/core/xmlLoader.h"
 #include "support/CardWidgetsFixture.h"
 
@@ -206,4 +209,50 @@ TEST_F(CardsStackTest, AnEndlessPileOfADescriptionGivesItsPlayedCardBackWithoutC
     for (const auto& card : stack->getCards()) after.push_back(card.get());
     EXPECT_EQ(after, (std::vector<UICard*>{before[1], before[2], before[0]}));
     EXPECT_TRUE(before[0]->isRunning());
+}
+
+// Layered, a pile draws exactly as it does flat, also after its top card went under; piles in one
+// sort scope then draw their pictures in as many calls as one pile.
+TEST_F(CardsStackTest, ALayeredPileKeepsItsDrawingOrderAndPilesInOneScopeShareDrawCalls) {
+    engine::Renderer renderer;
+    auto& backend = static_cast<engine::NullBackend&>(renderer.backend());
+    // Each draw call's texture and size, in order.
+    auto drawn = [&](engine::Node* node) {
+        renderer.beginFrame({1366, 768}, {0, 0, 1366, 768}, {1366, 768});
+        node->visit(renderer, engine::AffineTransform::identity(), true);
+        renderer.endFrame();
+        std::vector<std::pair<std::uint32_t, std::size_t>> calls;
+        for (const engine::NullBackend::DrawCall& call : backend.drawCalls())
+            calls.emplace_back(call.texture, call.vertexCount);
+        return calls;
+    };
+    CardsStack* stack = pile("ability_a");
+    ASSERT_EQ(stack->getCards().size(), 3u);
+    stack->setLayered(true);
+    for (bool cycled : {false, true}) {
+        if (cycled) {
+            stack->decCardsCount(false);
+            frame(kFrame);
+        }
+        auto layered = drawn(stack);
+        stack->setLayered(false);
+        EXPECT_EQ(layered, drawn(stack)) << (cycled ? "after the top card went under" : "as built");
+        stack->setLayered(true);
+    }
+    const std::uint32_t pictures = drawn(stack).front().first;
+    auto picturesCalls = [pictures](const std::vector<std::pair<std::uint32_t, std::size_t>>& calls) {
+        return std::count_if(calls.begin(), calls.end(),
+                             [pictures](auto& call) { return call.first == pictures; });
+    };
+    const auto onePile = picturesCalls(drawn(stack));
+
+    auto hand = make_intrusive<engine::Node>();
+    hand->setSortScope(true);
+    for (int i = 0; i < 3; ++i) {
+        CardsStack* other = CardsStack::create(cards().getCard("ability_a"));
+        other->setPosition(float(110 * i), 0);
+        hand->addChild(other);
+        other->setLayered(true);
+    }
+    EXPECT_EQ(picturesCalls(drawn(hand.get())), onePile);
 }

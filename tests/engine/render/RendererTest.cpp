@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "engine/core/Log.h"
 #include "engine/render/NullBackend.h"
 #include "engine/render/Renderer.h"
@@ -110,6 +113,53 @@ TEST_F(RendererTest, GlobalZSortIsStableAndMixedBatchesKeepTheirIndices) {
     EXPECT_EQ(backend().drawCalls()[1].indexCount, 9u);
     EXPECT_EQ(renderer_.lastFrameStats().quads, 2u);
     EXPECT_EQ(renderer_.lastFrameStats().triangles, 5u);
+}
+
+TEST_F(RendererTest, SortScopesOrderWithinThemselvesAndDrawInTheirPlace) {
+    // Each letter draws one quad of its own texture; "(" opens a scope at the z that follows
+    // the letter's, ")" closes it. Every quad is its own draw call, in drawing order.
+    struct Draw {
+        char what;
+        float z;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Draw> draws;
+        const char* order;
+    };
+    const Case cases[] = {
+        {"higher z later inside a scope", {{'(', 0}, {'a', 2}, {'b', 1}, {')', 0}}, "ba"},
+        {"a scope stays between its siblings",
+         {{'a', 0}, {'(', 0}, {'b', 5}, {'c', 0}, {')', 0}, {'d', 0}, {'e', 1}},
+         "acbde"},
+        {"a scope sorts at its own z", {{'a', 1}, {'(', 0}, {'b', 0}, {')', 0}, {'c', -1}}, "cba"},
+        {"nested scopes",
+         {{'(', 0}, {'a', 3}, {'(', 1}, {'b', 9}, {'c', -1}, {')', 0}, {'d', 2}, {')', 0}, {'e', 0}},
+         "cbdae"},
+        {"a draw after a scope is not folded into it",
+         {{'(', 5}, {'a', 0}, {')', 0}, {'a', 0}, {'b', 1}},
+         "aba"},
+        {"an unclosed scope ends with the frame", {{'a', 1}, {'(', 0}, {'b', 2}}, "ba"},
+    };
+    RefPtr<Texture> textures[5];
+    for (RefPtr<Texture>& texture : textures) texture = makeRef<Texture>(8, 8);
+    for (const Case& c : cases) {
+        begin();
+        for (const Draw& draw : c.draws) {
+            if (draw.what == '(')
+                renderer_.beginSortScope(draw.z);
+            else if (draw.what == ')')
+                renderer_.endSortScope();
+            else
+                quad(textures[draw.what - 'a'].get(), BlendFunc::alphaPremultiplied(), draw.z);
+        }
+        renderer_.endFrame();
+        std::string order;
+        for (const NullBackend::DrawCall& call : backend().drawCalls())
+            for (int t = 0; t < 5; ++t)
+                if (call.texture == textures[t]->gpuHandle(backend())) order += char('a' + t);
+        EXPECT_EQ(order, c.order) << c.name;
+    }
 }
 
 TEST_F(RendererTest, LargeBatchesSplitAtTheSixteenBitIndexLimit) {

@@ -290,7 +290,8 @@ TEST_F(InputDispatcherTest, MouseAndCustomEvents) {
 }
 
 // Random trees reordered between touches, against the order a full walk of every tree gives:
-// higher global z first, then the running scene before other trees, then reverse drawing order.
+// higher global z first (within the sort scopes two nodes share), then the running scene before
+// other trees, then reverse drawing order.
 TEST_F(InputDispatcherTest, FrontMostOrderFollowsEveryReorderOfLargeTrees) {
     unsigned seed = 11;
     auto next = [&seed](unsigned n) {
@@ -309,19 +310,34 @@ TEST_F(InputDispatcherTest, FrontMostOrderFollowsEveryReorderOfLargeTrees) {
         input().addListenerWithSceneGraphPriority(recorder(name, false, false), nodes[i]);
     }
     auto expected = [&] {
-        std::vector<Node*> walk;
-        auto visit = [&walk](auto& self, Node* node) -> void {
+        // What sorts in one scope: a node, or a whole inner scope at its node's z.
+        struct Entry {
+            float z;
+            std::vector<Node*> nodes;
+        };
+        auto flatten = [](std::vector<Entry>& entries) {
+            std::stable_sort(entries.begin(), entries.end(),
+                             [](const Entry& a, const Entry& b) { return a.z < b.z; });
+            std::vector<Node*> nodes;
+            for (Entry& entry : entries) nodes.insert(nodes.end(), entry.nodes.begin(), entry.nodes.end());
+            return nodes;
+        };
+        auto visit = [&flatten](auto& self, Node* node, std::vector<Entry>& out) -> void {
+            std::vector<Entry> inner;
+            std::vector<Entry>& into = node->isSortScope() ? inner : out;
             const auto& children = node->getChildrenInDrawOrder();
             std::size_t i = 0;
-            for (; i < children.size() && children[i]->getLocalZOrder() < 0; ++i) self(self, children[i]);
-            walk.push_back(node);
-            for (; i < children.size(); ++i) self(self, children[i]);
+            for (; i < children.size() && children[i]->getLocalZOrder() < 0; ++i)
+                self(self, children[i], into);
+            into.push_back({node->getGlobalZOrder(), {node}});
+            for (; i < children.size(); ++i) self(self, children[i], into);
+            if (node->isSortScope()) out.push_back({node->getGlobalZOrder(), flatten(inner)});
         };
+        std::vector<Entry> entries;
         Node* first = root->uniqueId() < other->uniqueId() ? root.get() : other.get();
-        visit(visit, first);
-        visit(visit, first == root.get() ? other.get() : root.get());
-        std::stable_sort(walk.begin(), walk.end(),
-                         [](Node* a, Node* b) { return a->getGlobalZOrder() < b->getGlobalZOrder(); });
+        visit(visit, first, entries);
+        visit(visit, first == root.get() ? other.get() : root.get(), entries);
+        std::vector<Node*> walk = flatten(entries);
         std::string order;
         for (auto it = walk.rbegin(); it != walk.rend(); ++it)
             for (auto& [node, name] : listened)
@@ -331,12 +347,15 @@ TEST_F(InputDispatcherTest, FrontMostOrderFollowsEveryReorderOfLargeTrees) {
     for (int round = 0; round < 40; ++round) {
         for (int change = int(next(4)); change > 0; --change) {
             Node* node = nodes[2 + next(unsigned(nodes.size() - 2))];
-            switch (next(3)) {
+            switch (next(4)) {
                 case 0:
                     node->setLocalZOrder(int(next(5)) - 2);
                     break;
                 case 1:
                     node->setGlobalZOrder(float(next(3)) - 1);
+                    break;
+                case 2:
+                    node->setSortScope(!node->isSortScope());
                     break;
                 default: {
                     // Moved to the end among its siblings: a new arrival.

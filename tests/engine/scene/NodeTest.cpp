@@ -7,7 +7,9 @@
 #include "engine/actions/ActionInterval.h"
 #include "engine/actions/ActionManager.h"
 #include "engine/core/ReleasePool.h"
+#include "engine/render/NullBackend.h"
 #include "engine/render/Renderer.h"
+#include "engine/resources/Texture.h"
 #include "engine/runtime/Director.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Scene.h"
@@ -175,6 +177,50 @@ TEST_F(NodeTest, ChildrenKeepInsertionOrderAndDrawByLocalZWithStableTies) {
     for (int i = 0; i < 6; ++i) kids[i]->setLocalZOrder(6 - i);
     kids[3]->setVisible(true);
     EXPECT_EQ(drawn(), "p 5 4 3 2 1 0 ");
+}
+
+TEST_F(NodeTest, SortScopeNodesKeepTheirSubtreesGlobalZAmongThemselves) {
+    // Each named node draws one quad of its own texture at its global z.
+    struct Painter : Node {
+        RefPtr<Texture> texture = makeRef<Texture>(4, 4);
+        void draw(Renderer& renderer, const AffineTransform& world) override {
+            renderer.drawQuad(Renderer::makeQuad(world, {0, 0, 1, 1}, {255, 255, 255, 255}), {texture.get()},
+                              getGlobalZOrder());
+        }
+    };
+    RefPtr<Node> root = makeRef<Node>();
+    std::vector<RefPtr<Painter>> painters;
+    auto add = [&](Node* parent, const char* name, float z) {
+        painters.push_back(makeRef<Painter>());
+        painters.back()->setName(name);
+        painters.back()->setGlobalZOrder(z);
+        parent->addChild(painters.back().get());
+        return painters.back().get();
+    };
+    add(root.get(), "A", 0);
+    Node* outer = add(root.get(), "S", 0);
+    add(outer, "X", 3);
+    add(outer, "Y", 1);
+    Node* inner = add(outer, "T", 2);
+    add(inner, "W", -5);
+    add(root.get(), "B", 0);
+    add(root.get(), "C", -1);
+    Renderer renderer;
+    auto drawn = [&] {
+        renderer.beginFrame({10, 10}, {0, 0, 10, 10}, {10, 10});
+        root->visit(renderer, AffineTransform::identity(), true);
+        renderer.endFrame();
+        std::string order;
+        for (const NullBackend::DrawCall& call : static_cast<NullBackend&>(renderer.backend()).drawCalls())
+            for (const RefPtr<Painter>& painter : painters)
+                if (call.texture == painter->texture->gpuHandle(renderer.backend()))
+                    order += painter->getName();
+        return order;
+    };
+    EXPECT_EQ(drawn(), "WCASBYTX") << "without scopes global z orders the whole tree";
+    outer->setSortScope(true);
+    inner->setSortScope(true);
+    EXPECT_EQ(drawn(), "CASYWTXB") << "a scope node draws at its own z inside its scope";
 }
 
 TEST_F(NodeTest, DrawOrderAfterSmallAndLargeReorderingsMatchesAStableSort) {

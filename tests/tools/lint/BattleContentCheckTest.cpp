@@ -171,7 +171,7 @@ TEST_F(BattleContentCheckTest, DecorationsAndTheMapsAnimationsNameWhatExists) {
     EXPECT_EQ(map.size(), 2u) << testing::PrintToString(map);
     std::vector<std::string> picture = messagesFor(
         "ini/maps/animations/fixture_bush.xml",
-        R"(<decoration><node type="spriteext" image="gamescene::gs_tree.png" colr="FFFFFF"/></decoration>)");
+        R"(<decoration><node type="spriteext" image="units::gs_tree.png" colr="FFFFFF"/></decoration>)");
     EXPECT_EQ(picture.size(), 1u) << testing::PrintToString(picture);
     EXPECT_TRUE(has(picture, "\"colr\""));
     EXPECT_TRUE(has(messagesFor("ini/maps/animations/fixture_empty.xml", "<decoration/>"),
@@ -186,7 +186,7 @@ TEST_F(BattleContentCheckTest, BattleDescriptionsAreBuiltWithTheBattlesAtlasesAn
                     .empty());
     std::vector<std::string> other =
         messagesFor("ini/fixture_hero.xml", R"(<node type="node" name="##hero_name##">
-      <children><node type="sprite" image="gamescene::gs_place.png"/></children></node>)");
+      <children><node type="sprite" image="units::gs_place.png"/></children></node>)");
     EXPECT_EQ(other.size(), 1u) << testing::PrintToString(other);
     EXPECT_TRUE(has(other, "##hero_name##"));
 }
