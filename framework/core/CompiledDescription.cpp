@@ -165,6 +165,11 @@ void ConvertedValue::prepare(int id, std::string_view v) {
 
 namespace {
 
+bool namesImage(int id) {
+    using L = xmlLoader;
+    return id == L::kImage || id == L::kImageN || id == L::kImageS || id == L::kImageD;
+}
+
 // FNV-1a: names are short, and a library hash costs more than the loop.
 std::uint32_t hashOf(std::string_view text) {
     std::uint32_t hash = 2166136261u;
@@ -222,7 +227,8 @@ std::size_t CompiledTree::footprint() const {
                         attributes_.capacity() * (sizeof(CompiledAttribute) + 40) +
                         parts_.capacity() * sizeof(CompiledElement::Part) +
                         partMacros_.capacity() * sizeof(partMacros_[0]) +
-                        expansions_.capacity() * sizeof(CompiledAttribute::Expansion);
+                        expansions_.capacity() * sizeof(CompiledAttribute::Expansion) +
+                        frames_.capacity() * sizeof(FrameMemo);
     for (const auto& [macro, value] : macroses_) bytes += sizeof(macroses_[0]) + macro.size() + value.size();
     return bytes;
 }
@@ -302,6 +308,11 @@ std::uint32_t CompiledTree::compileElement(std::uint32_t at, pugi::xml_node elem
             a.expansion = expansionFor(raw, a.id);
         } else {
             a.value.prepare(a.id, a.raw);
+            a.image = a.value.ready == ConvertedValue::Ready::No && namesImage(a.id);
+            if (a.image) {
+                a.value.memo = std::uint32_t(frames_.size());
+                frames_.emplace_back();
+            }
         }
     }
     compiled.attributeCount = std::uint32_t(attributes_.size()) - compiled.firstAttribute;

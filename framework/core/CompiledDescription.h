@@ -50,11 +50,23 @@ struct ConvertedValue {
     union {
         float x = 0;  // a number, or the first of a point or a size
         int integer;
+        std::uint32_t memo;  // an image's: the place of its kept frame in the tree
     };
     float y = 0;
 
     // Converts `value` for the property `id` where it is plain enough to convert once.
     void prepare(int id, std::string_view value);
+};
+
+namespace engine {
+class SpriteFrame;
+}
+
+// The frame an image value named, kept while neither frame registry changes (their generations).
+struct FrameMemo {
+    engine::SpriteFrame* frame = nullptr;
+    std::uint64_t images = ~std::uint64_t(0);
+    std::uint64_t frames = ~std::uint64_t(0);
 };
 
 class CompiledTree;
@@ -65,6 +77,7 @@ struct CompiledAttribute {
     struct Expansion {
         std::string text;
         ConvertedValue value;
+        FrameMemo frame;
         int id = 0;
         std::uint64_t generation = ~std::uint64_t(0);
     };
@@ -74,6 +87,7 @@ struct CompiledAttribute {
     int id = 0;
     bool macro = false;
     bool isPath = false;
+    bool image = false;  // names an image, without macros: its frame is kept in the tree
     union {
         ConvertedValue value;     // without macros
         std::uint32_t expansion;  // with macros: its place in the tree's expansions
@@ -144,6 +158,8 @@ public:
     CompiledAttribute::Expansion& expansionOf(const CompiledAttribute& attribute) const {
         return expansions_[attribute.expansion];
     }
+    // The kept frame of an image attribute without macros.
+    FrameMemo& frameOf(const CompiledAttribute& attribute) const { return frames_[attribute.value.memo]; }
     // What the tree holds, in bytes, for the cache's bound.
     std::size_t footprint() const;
 
@@ -159,6 +175,7 @@ private:
     std::vector<std::pair<std::string, std::string>> macroses_;
     std::vector<std::pair<std::string_view, std::string_view>> partMacros_;
     mutable std::vector<CompiledAttribute::Expansion> expansions_;
+    mutable std::vector<FrameMemo> frames_;
     // While compiling: names by hash, and the expansions made last.
     std::vector<std::pair<std::uint32_t, std::uint32_t>> scratch_;
     struct Recent {
