@@ -190,7 +190,7 @@ std::int64_t nanoseconds(const struct timespec& time) {
 
 const CompiledAttribute* CompiledElement::attribute(std::string_view attributeName) const {
     for (const CompiledAttribute& a : attributes())
-        if (a.nameView() == attributeName) return &a;
+        if (std::string_view(nameOf(a)) == attributeName) return &a;
     return nullptr;
 }
 
@@ -198,6 +198,7 @@ void CompiledTree::reserve(std::string_view text) {
     // About what descriptions hold per byte, so that the arrays seldom move while they fill.
     elements_.reserve(text.size() / 64 + 1);
     attributes_.reserve(text.size() / 12 + 1);
+    texts_.reserve(text.size() / 12 + 1);
 }
 
 void CompiledTree::compile(pugi::xml_node element) {
@@ -223,12 +224,12 @@ std::uint32_t CompiledTree::expansionFor(std::string_view raw, int id) {
 
 std::size_t CompiledTree::footprint() const {
     // The parsed document holds about one node per element and one record per attribute too.
-    std::size_t bytes = elements_.capacity() * (sizeof(CompiledElement) + 64) +
-                        attributes_.capacity() * (sizeof(CompiledAttribute) + 40) +
-                        parts_.capacity() * sizeof(CompiledElement::Part) +
-                        partMacros_.capacity() * sizeof(partMacros_[0]) +
-                        expansions_.capacity() * sizeof(CompiledAttribute::Expansion) +
-                        frames_.capacity() * sizeof(FrameMemo);
+    std::size_t bytes =
+        elements_.capacity() * (sizeof(CompiledElement) + 64) +
+        attributes_.capacity() * (sizeof(CompiledAttribute) + 40) + texts_.capacity() * sizeof(CompiledText) +
+        parts_.capacity() * sizeof(CompiledElement::Part) + partMacros_.capacity() * sizeof(partMacros_[0]) +
+        expansions_.capacity() * sizeof(CompiledAttribute::Expansion) +
+        frames_.capacity() * sizeof(FrameMemo);
     for (const auto& [macro, value] : macroses_) bytes += sizeof(macroses_[0]) + macro.size() + value.size();
     return bytes;
 }
@@ -293,8 +294,7 @@ std::uint32_t CompiledTree::compileElement(std::uint32_t at, pugi::xml_node elem
             continue;
         }
         CompiledAttribute& a = attributes_.emplace_back();
-        a.name = name;
-        a.raw = raw;
+        texts_.push_back({name, raw});
         a.id = properties.idOf(nameView);
         a.macro = macro;
         a.isPath = nameView == "path";
@@ -307,7 +307,7 @@ std::uint32_t CompiledTree::compileElement(std::uint32_t at, pugi::xml_node elem
         if (a.macro) {
             a.expansion = expansionFor(raw, a.id);
         } else {
-            a.value.prepare(a.id, a.raw);
+            a.value.prepare(a.id, raw);
             a.image = a.value.ready == ConvertedValue::Ready::No && namesImage(a.id);
             if (a.image) {
                 a.value.memo = std::uint32_t(frames_.size());

@@ -82,8 +82,8 @@ struct CompiledAttribute {
         std::uint64_t generation = ~std::uint64_t(0);
     };
 
-    const char* name;  // ends with a zero byte, as the document's texts do
-    std::string_view raw;
+    // What every build reads lies here; the texts lie beside it in the tree (CompiledText), so
+    // that a build streams through less memory.
     int id = 0;
     bool macro = false;
     bool isPath = false;
@@ -94,7 +94,12 @@ struct CompiledAttribute {
     };
 
     CompiledAttribute() : value() {}
-    std::string_view nameView() const { return name; }
+};
+
+// An attribute's texts, read only where a value is not converted or a name is needed.
+struct CompiledText {
+    const char* name;  // ends with a zero byte, as the document's texts do
+    std::string_view raw;
 };
 
 class IObject;
@@ -130,6 +135,9 @@ struct CompiledElement {
     mutable unsigned lastKinds = 0;
 
     std::span<const CompiledAttribute> attributes() const;
+    // The texts of one of its attributes.
+    const char* nameOf(const CompiledAttribute& attribute) const;
+    std::string_view rawOf(const CompiledAttribute& attribute) const;
     std::span<const Part> parts() const;
     // Defined (as written) before anything else.
     std::span<const std::pair<std::string, std::string>> macroses() const;
@@ -171,6 +179,7 @@ private:
 
     std::vector<CompiledElement> elements_;
     std::vector<CompiledAttribute> attributes_;
+    std::vector<CompiledText> texts_;  // one for each attribute
     std::vector<CompiledElement::Part> parts_;
     std::vector<std::pair<std::string, std::string>> macroses_;
     std::vector<std::pair<std::string_view, std::string_view>> partMacros_;
@@ -195,6 +204,12 @@ inline std::span<const std::pair<std::string_view, std::string_view>> CompiledEl
 }
 inline std::span<const CompiledAttribute> CompiledElement::attributes() const {
     return {tree->attributes_.data() + firstAttribute, attributeCount};
+}
+inline const char* CompiledElement::nameOf(const CompiledAttribute& attribute) const {
+    return tree->texts_[std::size_t(&attribute - tree->attributes_.data())].name;
+}
+inline std::string_view CompiledElement::rawOf(const CompiledAttribute& attribute) const {
+    return tree->texts_[std::size_t(&attribute - tree->attributes_.data())].raw;
 }
 inline std::span<const CompiledElement::Part> CompiledElement::parts() const {
     return {tree->parts_.data() + firstPart, partCount};

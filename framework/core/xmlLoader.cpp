@@ -727,7 +727,7 @@ void applyReady(Node* node, int id, const ConvertedValue& a, std::string_view va
 CompiledAttribute::Expansion& expansionOf(const CompiledElement& element, const CompiledAttribute& a) {
     CompiledAttribute::Expansion& e = element.tree->expansionOf(a);
     if (e.generation != Macros::generation()) {
-        Expanded expanded(a.raw);
+        Expanded expanded(element.rawOf(a));
         e.text.assign(expanded.view());
         e.value.prepare(a.id, e.text);
         e.frame = {};
@@ -737,24 +737,25 @@ CompiledAttribute::Expansion& expansionOf(const CompiledElement& element, const 
     return e;
 }
 
+// The texts are read only where they are needed: most values were converted when compiled.
 bool applyAttribute(Node* node, NodeExt* ext, const CompiledElement& element, const CompiledAttribute& a) {
-    const ConvertedValue* converted = &a.value;
-    std::string_view value = a.raw;
-    FrameMemo* memo = nullptr;
     if (a.macro) {
         CompiledAttribute::Expansion& e = expansionOf(element, a);
-        converted = &e.value;
-        value = e.text;
-        memo = &e.frame;
-    } else if (a.image) {
-        memo = &element.tree->frameOf(a);
+        if (ext && ext->setProperty(a.id, e.text)) return true;
+        if (e.value.ready != ConvertedValue::Ready::No) {
+            applyReady(node, a.id, e.value, e.text);
+            return true;
+        }
+        return applyTable(node, kindsOf(node, element), a.id, element.rawOf(a), e.text, &e.frame);
     }
-    if (ext && ext->setProperty(a.id, std::string(value))) return true;
-    if (converted->ready != ConvertedValue::Ready::No) {
-        applyReady(node, a.id, *converted, value);
+    if (ext && ext->setProperty(a.id, std::string(element.rawOf(a)))) return true;
+    if (a.value.ready != ConvertedValue::Ready::No) {
+        applyReady(node, a.id, a.value, a.id == L::kName ? element.rawOf(a) : std::string_view());
         return true;
     }
-    return applyTable(node, kindsOf(node, element), a.id, a.raw, value, memo);
+    std::string_view raw = element.rawOf(a);
+    return applyTable(node, kindsOf(node, element), a.id, raw, raw,
+                      a.image ? &element.tree->frameOf(a) : nullptr);
 }
 
 bool namesUnknownMacro(std::string_view text) {
@@ -772,12 +773,12 @@ bool namesUnknownMacro(std::string_view text) {
 void checkValue(const CompiledElement& element, const CompiledAttribute& a) {
     const PropertyRow* row = findPropertyRow(a.id);
     // A value naming a macro nothing defines is told as that.
-    if (!row || (a.macro && namesUnknownMacro(a.raw))) return;
-    std::string_view value = a.macro ? std::string_view(expansionOf(element, a).text) : a.raw;
+    if (!row || (a.macro && namesUnknownMacro(element.rawOf(a)))) return;
+    std::string_view value = a.macro ? std::string_view(expansionOf(element, a).text) : element.rawOf(a);
     std::string_view form = misfitOf(row->value, value);
     if (!form.empty())
-        LoaderProblems::report("the value " + quoted(value) + " of " + quoted(a.name) + " is not " +
-                               std::string(form));
+        LoaderProblems::report("the value " + quoted(value) + " of " + quoted(element.nameOf(a)) +
+                               " is not " + std::string(form));
 }
 
 void applyAttributes(Node* node, NodeExt* ext, const CompiledElement& element) {
@@ -786,15 +787,15 @@ void applyAttributes(Node* node, NodeExt* ext, const CompiledElement& element) {
     for (const CompiledAttribute& a : element.attributes()) {
         if (checking) checkValue(element, a);
         bool taken = applyAttribute(node, ext, element, a);
-        if (!taken && ext) taken = ext->setProperty(std::string(a.name), std::string(a.raw));
+        if (!taken && ext) taken = ext->setProperty(element.nameOf(a), std::string(element.rawOf(a)));
         // A child's `path` is the loader's own; it is offered as a property all the same.
         if (taken || a.isPath) continue;
         warnUntaken(node, a.id);
         if (LoaderProblems::active())
             LoaderProblems::report(
-                "no handler takes the property " + quoted(a.name) +
+                "no handler takes the property " + quoted(element.nameOf(a)) +
                 (element.type.present ? " on a node of type " + quoted(element.type.raw) : "") +
-                (a.id == 0 ? didYouMean(a.name, PropertyRegistry::shared().names()) : ""));
+                (a.id == 0 ? didYouMean(element.nameOf(a), PropertyRegistry::shared().names()) : ""));
     }
 }
 
@@ -995,7 +996,7 @@ void loadNonscissor(Node* menu, const CompiledElement::Part& list, int depth) {
 
 std::string_view rawOf(const CompiledElement& element, std::string_view name) {
     const CompiledAttribute* a = element.attribute(name);
-    return a ? std::string_view(a->raw) : std::string_view();
+    return a ? element.rawOf(*a) : std::string_view();
 }
 
 void loadItems(Node* menu, const CompiledElement::Part& list, int depth) {
