@@ -16,11 +16,18 @@
 
 namespace {
 
+// Values are a few bytes long: a loop beats a library call.
 bool hasMacro(std::string_view text) {
-    for (std::size_t i = text.find('#'); i != std::string_view::npos && i + 1 < text.size();
-         i = text.find('#', i + 1))
-        if (text[i + 1] == '#') return true;
+    for (std::size_t i = 1; i < text.size(); ++i)
+        if (text[i] == '#' && text[i - 1] == '#') return true;
     return false;
+}
+
+// The length of a text, without a library call for the short ones names and values mostly are.
+std::size_t lengthOf(const char* text) {
+    for (std::size_t i = 0; i < 16; ++i)
+        if (text[i] == 0) return i;
+    return 16 + std::strlen(text + 16);
 }
 
 // Plain numbers only: a random range is drawn anew at each build, and points may be written
@@ -77,8 +84,9 @@ bool readPlainNumber(std::string_view text, float& out) {
 
 // "AxB" with two plain numbers, as strToPoint reads it.
 bool readPlainPoint(std::string_view text, float& x, float& y) {
-    std::size_t at = text.find('x');
-    return at != std::string_view::npos && readPlainNumber(text.substr(0, at), x) &&
+    std::size_t at = 0;
+    while (at < text.size() && text[at] != 'x') ++at;
+    return at < text.size() && readPlainNumber(text.substr(0, at), x) &&
            readPlainNumber(text.substr(at + 1), y);
 }
 
@@ -281,8 +289,9 @@ std::uint32_t CompiledTree::compileElement(std::uint32_t at, pugi::xml_node elem
          attribute = attribute.next_attribute()) {
         // Each text is measured once: the loader reads thousands of attributes.
         const char* name = attribute.name();
-        std::string_view nameView = name;
-        std::string_view raw = attribute.value();
+        std::string_view nameView(name, lengthOf(name));
+        const char* value = attribute.value();
+        std::string_view raw(value, lengthOf(value));
         bool macro = hasMacro(raw);
         if (nameView == "template") {
             compiled.templatePath = {raw, true, macro};
