@@ -251,7 +251,9 @@ void CompiledTree::compileChildren(std::uint32_t part, pugi::xml_node element, b
     for (pugi::xml_node child = element.first_child(); child; child = child.next_sibling())
         if (child.type() == pugi::node_element && (!nodesOnly || elementNamed(child))) ++count;
     auto first = std::uint32_t(elements_.size());
-    elements_.resize(elements_.size() + count);
+    // Copies of one blank element: clearing each anew costs more.
+    static const CompiledElement blank;
+    elements_.insert(elements_.end(), count, blank);
     parts_[part].firstChild = first;
     parts_[part].childCount = count;
     std::uint32_t at = first;
