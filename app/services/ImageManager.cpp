@@ -27,6 +27,7 @@ bool ImageManager::load_plist(std::string_view atlas, std::string_view alias) {
         frames_.insert_or_assign(key, Frame{frame.get(), file});
         loaded.keys.push_back(std::move(key));
     }
+    ++generation_;
     return true;
 }
 
@@ -48,6 +49,7 @@ void ImageManager::unload_plist(std::string_view atlas) {
         if (frame != frames_.end() && frame->second.atlas == it->first) frames_.erase(frame);
     }
     atlases_.erase(it);
+    ++generation_;
 }
 
 bool ImageManager::isLoaded(std::string_view atlas) const {

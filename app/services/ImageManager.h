@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <set>
@@ -53,6 +54,9 @@ public:
     engine::Texture* textureForPLIST(std::string_view atlas) const;
 
     std::size_t frameCount() const { return frames_.size(); }
+    // Changes whenever a frame is registered or dropped, so that whoever keeps a frame found by
+    // its key knows to look it up again.
+    static std::uint64_t generation() { return generation_; }
 
 private:
     struct Frame {
@@ -71,4 +75,5 @@ private:
     std::map<std::string, Frame, std::less<>> frames_;
     Atlases atlases_;
     std::set<std::string, std::less<>> reserved_;
+    static inline std::uint64_t generation_ = 0;
 };

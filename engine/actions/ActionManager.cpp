@@ -24,6 +24,8 @@ ActionManager::~ActionManager() {
 }
 
 ActionManager::Target* ActionManager::find(const Node* target) const {
+    // Every node asks as it goes: mostly none runs actions, and a lookup divides.
+    if (targets_.empty()) return nullptr;
     auto it = targets_.find(target);
     return it == targets_.end() ? nullptr : it->second.get();
 }

@@ -71,11 +71,14 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plistPath) {
     if (!readAtlas(plistPath, atlas)) return false;
     std::string key = FileUtils::shared().fullPath(plistPath);
     for (auto& [name, frame] : atlas.frames) frames_[name] = {std::move(frame), key};
+    ++generation_;
     return true;
 }
 
 void SpriteFrameCache::addSpriteFrame(SpriteFrame* frame, const std::string& name) {
-    if (frame) frames_[name] = {frame, {}};
+    if (!frame) return;
+    frames_[name] = {frame, {}};
+    ++generation_;
 }
 
 SpriteFrame* SpriteFrameCache::getSpriteFrameByName(const std::string& name) const {
@@ -84,21 +87,24 @@ SpriteFrame* SpriteFrameCache::getSpriteFrameByName(const std::string& name) con
 }
 
 void SpriteFrameCache::removeSpriteFrameByName(const std::string& name) {
-    frames_.erase(name);
+    if (frames_.erase(name)) ++generation_;
 }
 
 void SpriteFrameCache::removeSpriteFramesFromFile(const std::string& plistPath) {
     std::string key = FileUtils::shared().fullPath(plistPath);
     if (key.empty()) return;
-    std::erase_if(frames_, [&key](const auto& entry) { return entry.second.atlas == key; });
+    if (std::erase_if(frames_, [&key](const auto& entry) { return entry.second.atlas == key; }))
+        ++generation_;
 }
 
 void SpriteFrameCache::removeUnusedSpriteFrames() {
-    std::erase_if(frames_, [](const auto& entry) { return entry.second.frame->referenceCount() == 1; });
+    if (std::erase_if(frames_, [](const auto& entry) { return entry.second.frame->referenceCount() == 1; }))
+        ++generation_;
 }
 
 void SpriteFrameCache::removeAllSpriteFrames() {
     frames_.clear();
+    ++generation_;
 }
 
 }  // namespace engine

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -45,6 +46,9 @@ public:
     void removeUnusedSpriteFrames();
     void removeAllSpriteFrames();
     std::size_t size() const { return frames_.size(); }
+    // Changes whenever a frame is added, replaced or removed, so that whoever keeps a frame found
+    // by name knows to look it up again. Counted for the process.
+    static std::uint64_t generation() { return generation_; }
 
 private:
     SpriteFrameCache() = default;
@@ -54,6 +58,7 @@ private:
         std::string atlas;  // resolved path of the list it came from; "" when added by hand
     };
     std::unordered_map<std::string, Entry> frames_;
+    static inline std::uint64_t generation_ = 0;
 };
 
 }  // namespace engine

@@ -114,6 +114,7 @@ void InputDispatcher::removeListener(EventListener* listener) {
 }
 
 void InputDispatcher::removeListenersForNode(const Node* node) {
+    if (byNode_.empty()) return;  // every node asks as it goes
     auto it = byNode_.find(node);
     if (it == byNode_.end()) return;
     std::vector<EventListener*> listeners = it->second;

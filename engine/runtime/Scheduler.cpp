@@ -150,6 +150,8 @@ void Scheduler::unscheduleUpdate(Ref* target) {
 }
 
 void Scheduler::unscheduleAll(Ref* target) {
+    // Every node asks as it goes: mostly none is scheduled, and a lookup divides.
+    if (targets_.empty()) return;
     auto it = targets_.find(target);
     if (it == targets_.end()) return;
     for (Timer* t : it->second.timers) killTimer(*t);

@@ -171,6 +171,11 @@ void Node::addChild(Node* child, int localZOrder, int tag, std::string name) {
     insertChild(child, localZOrder, tag, std::move(name));
 }
 
+void Node::reserveChildren(std::size_t more) {
+    children_.reserve(children_.size() + more);
+    drawOrder_.reserve(drawOrder_.size() + more);
+}
+
 void Node::insertChild(Node* child, int localZOrder, std::optional<int> tag,
                        std::optional<std::string> name) {
     if (!child) {

@@ -107,6 +107,8 @@ public:
     void addChild(Node* child, int localZOrder, int tag);
     void addChild(Node* child, int localZOrder, std::string name);
     void addChild(Node* child, int localZOrder, int tag, std::string name);
+    // Room for that many more children, for a caller that knows how many it is about to add.
+    void reserveChildren(std::size_t more);
 
     Node* getParent() const { return parent_; }
     // Insertion order. Copy it before iterating if the loop may add or remove children.

@@ -16,11 +16,18 @@
 
 namespace {
 
+// Values are a few bytes long: a loop beats a library call.
 bool hasMacro(std::string_view text) {
-    for (std::size_t i = text.find('#'); i != std::string_view::npos && i + 1 < text.size();
-         i = text.find('#', i + 1))
-        if (text[i + 1] == '#') return true;
+    for (std::size_t i = 1; i < text.size(); ++i)
+        if (text[i] == '#' && text[i - 1] == '#') return true;
     return false;
+}
+
+// The length of a text, without a library call for the short ones names and values mostly are.
+std::size_t lengthOf(const char* text) {
+    for (std::size_t i = 0; i < 16; ++i)
+        if (text[i] == 0) return i;
+    return 16 + std::strlen(text + 16);
 }
 
 // Plain numbers only: a random range is drawn anew at each build, and points may be written
@@ -77,8 +84,9 @@ bool readPlainNumber(std::string_view text, float& out) {
 
 // "AxB" with two plain numbers, as strToPoint reads it.
 bool readPlainPoint(std::string_view text, float& x, float& y) {
-    std::size_t at = text.find('x');
-    return at != std::string_view::npos && readPlainNumber(text.substr(0, at), x) &&
+    std::size_t at = 0;
+    while (at < text.size() && text[at] != 'x') ++at;
+    return at < text.size() && readPlainNumber(text.substr(0, at), x) &&
            readPlainNumber(text.substr(at + 1), y);
 }
 
@@ -165,6 +173,11 @@ void ConvertedValue::prepare(int id, std::string_view v) {
 
 namespace {
 
+bool namesImage(int id) {
+    using L = xmlLoader;
+    return id == L::kImage || id == L::kImageN || id == L::kImageS || id == L::kImageD;
+}
+
 // FNV-1a: names are short, and a library hash costs more than the loop.
 std::uint32_t hashOf(std::string_view text) {
     std::uint32_t hash = 2166136261u;
@@ -185,7 +198,7 @@ std::int64_t nanoseconds(const struct timespec& time) {
 
 const CompiledAttribute* CompiledElement::attribute(std::string_view attributeName) const {
     for (const CompiledAttribute& a : attributes())
-        if (a.nameView() == attributeName) return &a;
+        if (std::string_view(nameOf(a)) == attributeName) return &a;
     return nullptr;
 }
 
@@ -193,6 +206,7 @@ void CompiledTree::reserve(std::string_view text) {
     // About what descriptions hold per byte, so that the arrays seldom move while they fill.
     elements_.reserve(text.size() / 64 + 1);
     attributes_.reserve(text.size() / 12 + 1);
+    texts_.reserve(text.size() / 12 + 1);
 }
 
 void CompiledTree::compile(pugi::xml_node element) {
@@ -218,11 +232,12 @@ std::uint32_t CompiledTree::expansionFor(std::string_view raw, int id) {
 
 std::size_t CompiledTree::footprint() const {
     // The parsed document holds about one node per element and one record per attribute too.
-    std::size_t bytes = elements_.capacity() * (sizeof(CompiledElement) + 64) +
-                        attributes_.capacity() * (sizeof(CompiledAttribute) + 40) +
-                        parts_.capacity() * sizeof(CompiledElement::Part) +
-                        partMacros_.capacity() * sizeof(partMacros_[0]) +
-                        expansions_.capacity() * sizeof(CompiledAttribute::Expansion);
+    std::size_t bytes =
+        elements_.capacity() * (sizeof(CompiledElement) + 64) +
+        attributes_.capacity() * (sizeof(CompiledAttribute) + 40) + texts_.capacity() * sizeof(CompiledText) +
+        parts_.capacity() * sizeof(CompiledElement::Part) + partMacros_.capacity() * sizeof(partMacros_[0]) +
+        expansions_.capacity() * sizeof(CompiledAttribute::Expansion) +
+        frames_.capacity() * sizeof(FrameMemo);
     for (const auto& [macro, value] : macroses_) bytes += sizeof(macroses_[0]) + macro.size() + value.size();
     return bytes;
 }
@@ -236,7 +251,9 @@ void CompiledTree::compileChildren(std::uint32_t part, pugi::xml_node element, b
     for (pugi::xml_node child = element.first_child(); child; child = child.next_sibling())
         if (child.type() == pugi::node_element && (!nodesOnly || elementNamed(child))) ++count;
     auto first = std::uint32_t(elements_.size());
-    elements_.resize(elements_.size() + count);
+    // Copies of one blank element: clearing each anew costs more.
+    static const CompiledElement blank;
+    elements_.insert(elements_.end(), count, blank);
     parts_[part].firstChild = first;
     parts_[part].childCount = count;
     std::uint32_t at = first;
@@ -274,8 +291,9 @@ std::uint32_t CompiledTree::compileElement(std::uint32_t at, pugi::xml_node elem
          attribute = attribute.next_attribute()) {
         // Each text is measured once: the loader reads thousands of attributes.
         const char* name = attribute.name();
-        std::string_view nameView = name;
-        std::string_view raw = attribute.value();
+        std::string_view nameView(name, lengthOf(name));
+        const char* value = attribute.value();
+        std::string_view raw(value, lengthOf(value));
         bool macro = hasMacro(raw);
         if (nameView == "template") {
             compiled.templatePath = {raw, true, macro};
@@ -287,8 +305,7 @@ std::uint32_t CompiledTree::compileElement(std::uint32_t at, pugi::xml_node elem
             continue;
         }
         CompiledAttribute& a = attributes_.emplace_back();
-        a.name = name;
-        a.raw = raw;
+        texts_.push_back({name, raw});
         a.id = properties.idOf(nameView);
         a.macro = macro;
         a.isPath = nameView == "path";
@@ -301,7 +318,12 @@ std::uint32_t CompiledTree::compileElement(std::uint32_t at, pugi::xml_node elem
         if (a.macro) {
             a.expansion = expansionFor(raw, a.id);
         } else {
-            a.value.prepare(a.id, a.raw);
+            a.value.prepare(a.id, raw);
+            a.image = a.value.ready == ConvertedValue::Ready::No && namesImage(a.id);
+            if (a.image) {
+                a.value.memo = std::uint32_t(frames_.size());
+                frames_.emplace_back();
+            }
         }
     }
     compiled.attributeCount = std::uint32_t(attributes_.size()) - compiled.firstAttribute;

@@ -50,11 +50,23 @@ struct ConvertedValue {
     union {
         float x = 0;  // a number, or the first of a point or a size
         int integer;
+        std::uint32_t memo;  // an image's: the place of its kept frame in the tree
     };
     float y = 0;
 
     // Converts `value` for the property `id` where it is plain enough to convert once.
     void prepare(int id, std::string_view value);
+};
+
+namespace engine {
+class SpriteFrame;
+}
+
+// The frame an image value named, kept while neither frame registry changes (their generations).
+struct FrameMemo {
+    engine::SpriteFrame* frame = nullptr;
+    std::uint64_t images = ~std::uint64_t(0);
+    std::uint64_t frames = ~std::uint64_t(0);
 };
 
 class CompiledTree;
@@ -65,22 +77,29 @@ struct CompiledAttribute {
     struct Expansion {
         std::string text;
         ConvertedValue value;
+        FrameMemo frame;
         int id = 0;
         std::uint64_t generation = ~std::uint64_t(0);
     };
 
-    const char* name;  // ends with a zero byte, as the document's texts do
-    std::string_view raw;
+    // What every build reads lies here; the texts lie beside it in the tree (CompiledText), so
+    // that a build streams through less memory.
     int id = 0;
     bool macro = false;
     bool isPath = false;
+    bool image = false;  // names an image, without macros: its frame is kept in the tree
     union {
         ConvertedValue value;     // without macros
         std::uint32_t expansion;  // with macros: its place in the tree's expansions
     };
 
     CompiledAttribute() : value() {}
-    std::string_view nameView() const { return name; }
+};
+
+// An attribute's texts, read only where a value is not converted or a name is needed.
+struct CompiledText {
+    const char* name;  // ends with a zero byte, as the document's texts do
+    std::string_view raw;
 };
 
 class IObject;
@@ -116,6 +135,9 @@ struct CompiledElement {
     mutable unsigned lastKinds = 0;
 
     std::span<const CompiledAttribute> attributes() const;
+    // The texts of one of its attributes.
+    const char* nameOf(const CompiledAttribute& attribute) const;
+    std::string_view rawOf(const CompiledAttribute& attribute) const;
     std::span<const Part> parts() const;
     // Defined (as written) before anything else.
     std::span<const std::pair<std::string, std::string>> macroses() const;
@@ -144,6 +166,8 @@ public:
     CompiledAttribute::Expansion& expansionOf(const CompiledAttribute& attribute) const {
         return expansions_[attribute.expansion];
     }
+    // The kept frame of an image attribute without macros.
+    FrameMemo& frameOf(const CompiledAttribute& attribute) const { return frames_[attribute.value.memo]; }
     // What the tree holds, in bytes, for the cache's bound.
     std::size_t footprint() const;
 
@@ -155,10 +179,12 @@ private:
 
     std::vector<CompiledElement> elements_;
     std::vector<CompiledAttribute> attributes_;
+    std::vector<CompiledText> texts_;  // one for each attribute
     std::vector<CompiledElement::Part> parts_;
     std::vector<std::pair<std::string, std::string>> macroses_;
     std::vector<std::pair<std::string_view, std::string_view>> partMacros_;
     mutable std::vector<CompiledAttribute::Expansion> expansions_;
+    mutable std::vector<FrameMemo> frames_;
     // While compiling: names by hash, and the expansions made last.
     std::vector<std::pair<std::uint32_t, std::uint32_t>> scratch_;
     struct Recent {
@@ -178,6 +204,12 @@ inline std::span<const std::pair<std::string_view, std::string_view>> CompiledEl
 }
 inline std::span<const CompiledAttribute> CompiledElement::attributes() const {
     return {tree->attributes_.data() + firstAttribute, attributeCount};
+}
+inline const char* CompiledElement::nameOf(const CompiledAttribute& attribute) const {
+    return tree->texts_[std::size_t(&attribute - tree->attributes_.data())].name;
+}
+inline std::string_view CompiledElement::rawOf(const CompiledAttribute& attribute) const {
+    return tree->texts_[std::size_t(&attribute - tree->attributes_.data())].raw;
 }
 inline std::span<const CompiledElement::Part> CompiledElement::parts() const {
     return {tree->parts_.data() + firstPart, partCount};

@@ -14,10 +14,12 @@
 #include "app/core/conversions.h"
 #include "app/core/logging.h"
 #include "app/core/node_helpers.h"
+#include "app/services/ImageManager.h"
 #include "app/services/LayerBlur.h"
 #include "engine/core/Log.h"
 #include "engine/render/ShaderCache.h"
 #include "engine/resources/FileUtils.h"
+#include "engine/resources/SpriteFrameCache.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/MenuItemSprite.h"
 #include "engine/scene/ProgressTimer.h"
@@ -221,9 +223,20 @@ void setSliderBall(engine::Slider* slider, int slot, engine::SpriteFrame* frame)
     slider->loadSlidBallTextures(frames[0], frames[1], frames[2]);
 }
 
-// The frame an image value names; a missing one is told to a content checker.
-IntrusivePtr<engine::SpriteFrame> imageFrame(std::string_view value) {
-    IntrusivePtr<engine::SpriteFrame> frame = loadImageFrame(std::string(value));
+// The frame an image value names; a missing one is told to a content checker. A frame found in
+// a registry is kept in `memo` (when given) while neither registry changes.
+IntrusivePtr<engine::SpriteFrame> imageFrame(std::string_view value, FrameMemo* memo = nullptr) {
+    std::uint64_t images = ImageManager::generation();
+    std::uint64_t frames = engine::SpriteFrameCache::generation();
+    if (memo && memo->frame && memo->images == images && memo->frames == frames) return memo->frame;
+    std::string name(value);
+    if (memo) {
+        if (engine::SpriteFrame* found = findSpriteFrame(name)) {
+            *memo = {found, images, frames};
+            return found;
+        }
+    }
+    IntrusivePtr<engine::SpriteFrame> frame = loadImageFrame(name);
     if (!frame) reportMissingImage(value);
     return frame;
 }
@@ -329,10 +342,10 @@ bool applyToAnyNode(Node* node, int id, std::string_view value) {
     }
 }
 
-bool applyToSprite(engine::Sprite* sprite, int id, std::string_view value) {
+bool applyToSprite(engine::Sprite* sprite, int id, std::string_view value, FrameMemo* memo) {
     switch (id) {
         case L::kImage:
-            if (IntrusivePtr<engine::SpriteFrame> frame = imageFrame(value))
+            if (IntrusivePtr<engine::SpriteFrame> frame = imageFrame(value, memo))
                 sprite->setSpriteFrame(frame.get());
             return true;
         case L::kBlending:
@@ -349,10 +362,10 @@ bool applyToSprite(engine::Sprite* sprite, int id, std::string_view value) {
     }
 }
 
-bool applyToProgressBar(engine::ProgressTimer* progress, int id, std::string_view value) {
+bool applyToProgressBar(engine::ProgressTimer* progress, int id, std::string_view value, FrameMemo* memo) {
     switch (id) {
         case L::kImage:
-            if (IntrusivePtr<engine::SpriteFrame> frame = imageFrame(value))
+            if (IntrusivePtr<engine::SpriteFrame> frame = imageFrame(value, memo))
                 progress->setSprite(spriteOf(frame.get()));
             return true;
         case L::kBlending:
@@ -444,10 +457,10 @@ bool applyToLabel(engine::Label* label, int id, std::string_view raw, std::strin
     }
 }
 
-bool setItemImage(Node* node, int id, std::string_view value) {
+bool setItemImage(Node* node, int id, std::string_view value, FrameMemo* memo) {
     auto* item = dynamic_cast<engine::MenuItemSprite*>(node);
     if (!item) return false;
-    engine::Sprite* image = spriteOf(imageFrame(value).get());
+    engine::Sprite* image = spriteOf(imageFrame(value, memo).get());
     if (!image) return true;
     if (id == L::kImageN)
         item->setNormalImage(image);
@@ -468,12 +481,12 @@ bool onKind(Node* node, Apply apply) {
 
 // Menu items come in three interfaces: the engine's item, its image item, and the framework's text
 // and sound.
-bool applyToMenuItem(Node* node, int id, std::string_view value) {
+bool applyToMenuItem(Node* node, int id, std::string_view value, FrameMemo* memo) {
     switch (id) {
         case L::kImageN:
         case L::kImageS:
         case L::kImageD:
-            return setItemImage(node, id, value);
+            return setItemImage(node, id, value, memo);
         case L::kText:
             return onKind<IMenuItem>(node,
                                      [&](IMenuItem* i) { i->setText(Macros::parse(translateText(value))); });
@@ -500,16 +513,16 @@ bool applyToMenuItem(Node* node, int id, std::string_view value) {
     }
 }
 
-bool applyToSlider(engine::Slider* slider, int id, std::string_view value) {
+bool applyToSlider(engine::Slider* slider, int id, std::string_view value, FrameMemo* memo) {
     switch (id) {
         case L::kImage:
-            if (IntrusivePtr<engine::SpriteFrame> frame = imageFrame(value))
+            if (IntrusivePtr<engine::SpriteFrame> frame = imageFrame(value, memo))
                 slider->loadBarTexture(frame.get());
             return true;
         case L::kImageN:
         case L::kImageS:
         case L::kImageD:
-            setSliderBall(slider, id - L::kImageN, imageFrame(value).get());
+            setSliderBall(slider, id - L::kImageN, imageFrame(value, memo).get());
             return true;
         case L::kCallback:
             if (NodeExt::Callback callback = resolveCallback(std::string(value)))
@@ -579,19 +592,20 @@ bool applyToBlurLayer(Node* node, int id, std::string_view value) {
 
 // The kinds a row names are tried in the table's order; the first that is the node's takes it.
 // Properties that nodes take by name are left to them.
-bool applyTable(Node* node, unsigned nodeKinds, int id, std::string_view raw, std::string_view value) {
+bool applyTable(Node* node, unsigned nodeKinds, int id, std::string_view raw, std::string_view value,
+                FrameMemo* memo = nullptr) {
     const PropertyRow* row = findPropertyRow(id);
     if (!row || (row->kinds & PropertyKind::ByName)) return false;
     using namespace PropertyKind;
     if (row->kinds & Any) return applyToAnyNode(node, id, value);
     // The row's kinds that the node is; the engine's kinds are reached by a plain cast.
     unsigned kinds = row->kinds & nodeKinds;
-    return ((kinds & Sprite) && applyToSprite(static_cast<engine::Sprite*>(node), id, value)) ||
+    return ((kinds & Sprite) && applyToSprite(static_cast<engine::Sprite*>(node), id, value, memo)) ||
            ((kinds & ProgressBar) &&
-            applyToProgressBar(static_cast<engine::ProgressTimer*>(node), id, value)) ||
+            applyToProgressBar(static_cast<engine::ProgressTimer*>(node), id, value, memo)) ||
            ((kinds & Label) && applyToLabel(static_cast<engine::Label*>(node), id, raw, value)) ||
-           ((kinds & MenuItem) && applyToMenuItem(node, id, value)) ||
-           ((kinds & Slider) && applyToSlider(static_cast<engine::Slider*>(node), id, value)) ||
+           ((kinds & MenuItem) && applyToMenuItem(node, id, value, memo)) ||
+           ((kinds & Slider) && applyToSlider(static_cast<engine::Slider*>(node), id, value, memo)) ||
            ((kinds & ScrollMenu) && applyToScrollMenu(node, id, value)) ||
            ((kinds & BlurLayer) && applyToBlurLayer(node, id, value));
 }
@@ -710,32 +724,38 @@ void applyReady(Node* node, int id, const ConvertedValue& a, std::string_view va
 }
 
 // The expansion of a value with macros, kept (converted where it is ready) while no macro changes.
-const CompiledAttribute::Expansion& expansionOf(const CompiledElement& element, const CompiledAttribute& a) {
+CompiledAttribute::Expansion& expansionOf(const CompiledElement& element, const CompiledAttribute& a) {
     CompiledAttribute::Expansion& e = element.tree->expansionOf(a);
     if (e.generation != Macros::generation()) {
-        Expanded expanded(a.raw);
+        Expanded expanded(element.rawOf(a));
         e.text.assign(expanded.view());
         e.value.prepare(a.id, e.text);
+        e.frame = {};
         // Expanding reads the table only, so the generation read now still holds.
         e.generation = Macros::generation();
     }
     return e;
 }
 
+// The texts are read only where they are needed: most values were converted when compiled.
 bool applyAttribute(Node* node, NodeExt* ext, const CompiledElement& element, const CompiledAttribute& a) {
-    const ConvertedValue* converted = &a.value;
-    std::string_view value = a.raw;
     if (a.macro) {
-        const CompiledAttribute::Expansion& e = expansionOf(element, a);
-        converted = &e.value;
-        value = e.text;
+        CompiledAttribute::Expansion& e = expansionOf(element, a);
+        if (ext && ext->setProperty(a.id, e.text)) return true;
+        if (e.value.ready != ConvertedValue::Ready::No) {
+            applyReady(node, a.id, e.value, e.text);
+            return true;
+        }
+        return applyTable(node, kindsOf(node, element), a.id, element.rawOf(a), e.text, &e.frame);
     }
-    if (ext && ext->setProperty(a.id, std::string(value))) return true;
-    if (converted->ready != ConvertedValue::Ready::No) {
-        applyReady(node, a.id, *converted, value);
+    if (ext && ext->setProperty(a.id, std::string(element.rawOf(a)))) return true;
+    if (a.value.ready != ConvertedValue::Ready::No) {
+        applyReady(node, a.id, a.value, a.id == L::kName ? element.rawOf(a) : std::string_view());
         return true;
     }
-    return applyTable(node, kindsOf(node, element), a.id, a.raw, value);
+    std::string_view raw = element.rawOf(a);
+    return applyTable(node, kindsOf(node, element), a.id, raw, raw,
+                      a.image ? &element.tree->frameOf(a) : nullptr);
 }
 
 bool namesUnknownMacro(std::string_view text) {
@@ -753,12 +773,12 @@ bool namesUnknownMacro(std::string_view text) {
 void checkValue(const CompiledElement& element, const CompiledAttribute& a) {
     const PropertyRow* row = findPropertyRow(a.id);
     // A value naming a macro nothing defines is told as that.
-    if (!row || (a.macro && namesUnknownMacro(a.raw))) return;
-    std::string_view value = a.macro ? std::string_view(expansionOf(element, a).text) : a.raw;
+    if (!row || (a.macro && namesUnknownMacro(element.rawOf(a)))) return;
+    std::string_view value = a.macro ? std::string_view(expansionOf(element, a).text) : element.rawOf(a);
     std::string_view form = misfitOf(row->value, value);
     if (!form.empty())
-        LoaderProblems::report("the value " + quoted(value) + " of " + quoted(a.name) + " is not " +
-                               std::string(form));
+        LoaderProblems::report("the value " + quoted(value) + " of " + quoted(element.nameOf(a)) +
+                               " is not " + std::string(form));
 }
 
 void applyAttributes(Node* node, NodeExt* ext, const CompiledElement& element) {
@@ -767,15 +787,15 @@ void applyAttributes(Node* node, NodeExt* ext, const CompiledElement& element) {
     for (const CompiledAttribute& a : element.attributes()) {
         if (checking) checkValue(element, a);
         bool taken = applyAttribute(node, ext, element, a);
-        if (!taken && ext) taken = ext->setProperty(std::string(a.name), std::string(a.raw));
+        if (!taken && ext) taken = ext->setProperty(element.nameOf(a), std::string(element.rawOf(a)));
         // A child's `path` is the loader's own; it is offered as a property all the same.
         if (taken || a.isPath) continue;
         warnUntaken(node, a.id);
         if (LoaderProblems::active())
             LoaderProblems::report(
-                "no handler takes the property " + quoted(a.name) +
+                "no handler takes the property " + quoted(element.nameOf(a)) +
                 (element.type.present ? " on a node of type " + quoted(element.type.raw) : "") +
-                (a.id == 0 ? didYouMean(a.name, PropertyRegistry::shared().names()) : ""));
+                (a.id == 0 ? didYouMean(element.nameOf(a), PropertyRegistry::shared().names()) : ""));
     }
 }
 
@@ -952,6 +972,8 @@ void loadChildren(Node* parent, const CompiledElement::Part& list, int depth) {
     Nesting tree(treeNesting);
     if (treeTooDeep(list.element, tree)) return;
     ChildNames names(parent, list.distinctNames);
+    // A list loaded into a node without children mostly adds every child: the lists grow once.
+    if (parent->getChildrenCount() == 0) parent->reserveChildren(list.childCount);
     for (const CompiledElement& child : list.children()) {
         IntrusivePtr<Node> node = findOrBuild(parent, child, depth, &names);
         if (!node) continue;
@@ -974,7 +996,7 @@ void loadNonscissor(Node* menu, const CompiledElement::Part& list, int depth) {
 
 std::string_view rawOf(const CompiledElement& element, std::string_view name) {
     const CompiledAttribute* a = element.attribute(name);
-    return a ? std::string_view(a->raw) : std::string_view();
+    return a ? element.rawOf(*a) : std::string_view();
 }
 
 void loadItems(Node* menu, const CompiledElement::Part& list, int depth) {

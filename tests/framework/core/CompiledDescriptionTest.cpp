@@ -9,6 +9,8 @@
 #include "app/core/IntrusivePtr.h"
 #include "app/core/Macros.h"
 #include "app/core/conversions.h"
+#include "app/services/ImageManager.h"
+#include "engine/resources/SpriteFrameCache.h"
 #include "engine/scene/Sprite.h"
 #include "framework/core/CompiledDescription.h"
 #include "framework/core/xmlLoader.h"
@@ -178,4 +180,35 @@ TEST_F(CompiledDescriptionTest, TheCacheForgetsTheFileUsedLeastRecentlyPastItsBo
     CompiledDescription::setCacheLimit(0);
     EXPECT_EQ(CompiledDescription::cachedFiles(), 1u) << "the file used last stays";
     CompiledDescription::setCacheLimit(limit);
+}
+
+// The frame an image names is kept with the compiled file, but a build after either frame registry
+// changed finds it again: a frame registered anew under the name, or the atlas dropped.
+TEST_F(CompiledDescriptionTest, AnImageFollowsTheFrameRegistries) {
+    engine::SpriteFrameCache& frames = engine::SpriteFrameCache::shared();
+    ASSERT_TRUE(frames.addSpriteFramesWithFile("images/demo.plist"));
+    IntrusivePtr<engine::SpriteFrame> coin(frames.getSpriteFrameByName("coin.png"));
+    IntrusivePtr<engine::SpriteFrame> star(frames.getSpriteFrameByName("star.png"));
+    ASSERT_TRUE(coin && star);
+    frames.addSpriteFrame(coin.get(), "pic");
+    write("pic.xml", R"(<node type="sprite" image="pic"><children>)"
+                     R"(<node type="sprite" image="##atlas##::tower.png"/></children></node>)");
+    Macros::set("atlas", "demo");
+    auto built = [] { return xmlLoader::load_node<engine::Sprite>("pic.xml"); };
+    EXPECT_EQ(built()->getSpriteFrame(), coin);
+    EXPECT_EQ(built()->getSpriteFrame(), coin);
+    frames.addSpriteFrame(star.get(), "pic");
+    EXPECT_EQ(built()->getSpriteFrame(), star);
+    frames.removeSpriteFrameByName("pic");
+    EXPECT_NE(built()->getSpriteFrame(), star);
+
+    ImageManager& images = ImageManager::shared();
+    ASSERT_TRUE(images.load_plist("images/demo.plist", "demo"));
+    IntrusivePtr<engine::SpriteFrame> tower(images.spriteFrame("demo::tower.png"));
+    ASSERT_TRUE(tower);
+    auto child = [&] { return static_cast<engine::Sprite*>(built()->getChildren()[0].get()); };
+    EXPECT_EQ(child()->getSpriteFrame(), tower);
+    EXPECT_EQ(child()->getSpriteFrame(), tower);
+    images.unload_plist("images/demo.plist");
+    EXPECT_NE(child()->getSpriteFrame(), tower);
 }
