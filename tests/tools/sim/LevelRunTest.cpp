@@ -53,10 +53,10 @@ TEST_F(LevelRunTest, BuildScriptsNameKindsAndPlaces) {
     auto steps = LevelRun::parseBuild("tower_gunman@0,tower_magic@12");
     ASSERT_TRUE(steps);
     ASSERT_EQ(steps->size(), 2u);
-    EXPECT_EQ((*steps)[1], (LevelRun::Step{"tower_magic", 12}));
+    EXPECT_EQ((*steps)[1], (LevelRun::Step{"tower_magic", 12, std::nullopt}));
     auto drops = LevelRun::parseBuild("wave@2,hero_ironhand@400x380");
     ASSERT_TRUE(drops);
-    EXPECT_EQ((*drops)[0], (LevelRun::Step{"wave", 2}));
+    EXPECT_EQ((*drops)[0], (LevelRun::Step{"wave", 2, std::nullopt}));
     EXPECT_EQ((*drops)[1], (LevelRun::Step{"hero_ironhand", -1, engine::Vec2(400, 380)}));
     for (const char* bad :
          {"tower_gunman", "@1", "tower_gunman@", "../x@1", "tower_gunman@-1", "a@1x", "wave@1x2", "a@1x2x"})
