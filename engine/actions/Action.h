@@ -7,6 +7,7 @@
 
 namespace engine {
 
+class ActionManager;
 class Node;
 
 // Something a node does over time. The action manager calls startWithTarget() when the action is
@@ -52,7 +53,8 @@ private:
 
     Node* target_ = nullptr;
     Node* originalTarget_ = nullptr;
-    std::size_t entry_ = 0;  // its place in the action manager while it runs
+    ActionManager* runner_ = nullptr;  // the manager running it, which keeps a timed action's time
+    std::size_t entry_ = 0;            // its place in that manager
     int tag_ = kInvalidTag;
 };
 

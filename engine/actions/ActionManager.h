@@ -6,12 +6,12 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/actions/Action.h"
 #include "engine/core/Ref.h"
 #include "engine/core/RefPtr.h"
 
 namespace engine {
 
-class Action;
 class Node;
 
 // Runs the actions of every node. The director steps it once per frame in the scheduler's system
@@ -57,6 +57,8 @@ public:
     void update(float dt);
 
 private:
+    friend class ActionInterval;
+
     // What the manager knows of one node with running actions.
     struct Target {
         Node* node = nullptr;
@@ -64,15 +66,40 @@ private:
         std::uint64_t order = 0;       // when it got its first current action: the stepping order
         bool paused = false;
     };
+    // How a step treats an entry. Timed actions past their first step take the inline path.
+    enum State : std::uint8_t {
+        kTimed = 0,
+        kTimedFirst = 1,  // not stepped yet: reads the duration, counts no time
+        kEndless = 2,
+        kCustom = 3,
+        kSkipped = 0x40,  // at or above: not stepped
+        kRemoved = 0x40,
+        kPaused = 0x80,  // or-ed into the others
+    };
     // One running action. Every running action of every target sits in one array, grouped by
-    // target in stepping order, so a step walks memory in order and reaches each action directly;
-    // the target's paused state is copied in, so a step reads nothing else.
+    // target in stepping order, so a step walks memory in order. The entry keeps the time of a
+    // timed action and the target's paused state, so the inline path reads the action only to
+    // call its update().
     struct Entry {
         Action* action;  // holds a reference; null once removed
         Node* node;
-        std::uint64_t order : 63;  // the target's
-        std::uint64_t paused : 1;
+        std::uint64_t order : 56;  // the target's
+        std::uint64_t state : 8;
+        float elapsed;   // timed actions: since their first step
+        float duration;  // timed actions: read at their first step
     };
+
+    static std::uint8_t stateOf(const Action& action);
+    // The entry of a timed action this manager runs, or null.
+    static const Entry* timing(const Action& action) {
+        return action.runner_ ? &action.runner_->entries_[action.entry_] : nullptr;
+    }
+    // Empties the entry, giving a timed action its time back; the caller gets the reference.
+    static Action* vacate(Entry& entry);
+    // Steps entry `i`, which is not a timed action past its first step; true when it is done.
+    bool stepOther(std::size_t i, float dt);
+    // A finished action leaves its target and runs its stop hook, unless its step removed it.
+    void finish(std::size_t i, Action* action, Node* target);
 
     Target* find(const Node* target) const;
     // Takes the action out of its entry and its target's list; the entry stays as a hole.
