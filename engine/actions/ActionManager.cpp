@@ -221,15 +221,19 @@ void ActionManager::update(float dt) {
     normalize();
     updating_ = true;
     // Entries appended during the loop lie past `count`: they wait for the next update().
-    RefPtr<Node> hold;
+    Node* current = nullptr;  // stepping_, kept in a register
     for (std::size_t i = 0, count = entries_.size(); i < count; ++i) {
         if (entries_[i].state >= kSkipped) continue;
         Node* node = entries_[i].node;
-        if (node != hold.get()) {
-            hold = node;
-            // Letting the previous target go may have destroyed it, and its destructor may have
-            // stopped this action, paused this target or run actions (moving the array).
-            if (entries_[i].state >= kSkipped) continue;
+        if (node != current) {
+            if (doomed_) {
+                endTurn();
+                current = nullptr;
+                // The previous target's destructor may have stopped this action, paused this
+                // target or run actions (moving the array).
+                if (entries_[i].state >= kSkipped) continue;
+            }
+            stepping_ = current = node;
         }
         Entry& entry = entries_[i];
         Action* action = entry.action;
@@ -241,16 +245,24 @@ void ActionManager::update(float dt) {
         auto* timed = static_cast<ActionInterval*>(action);
         const float elapsed = entry.elapsed + dt, duration = entry.duration;
         entry.elapsed = elapsed;
-        timed->update(std::clamp(elapsed / duration, 0.f, 1.f));
-        if (elapsed >= duration) finish(i, action, node);
+        const bool done = elapsed >= duration;
+        timed->update(std::min(std::max(elapsed / duration, 0.f), 1.f));
+        if (done) finish(i, action, node);
     }
-    hold.reset();
+    endTurn();
     updating_ = false;
     // Popped one by one, so a destructor that runs actions cannot disturb the loop.
     while (!graveyard_.empty()) {
         RefPtr<Action> released = std::move(graveyard_.back());
         graveyard_.pop_back();
     }
+}
+
+void ActionManager::endTurn() {
+    Node* node = std::exchange(stepping_, nullptr);
+    if (!std::exchange(doomed_, false) || node->referenceCount() > 0) return;
+    // Deleted the way its last release would have.
+    delete node;
 }
 
 bool ActionManager::stepOther(std::size_t i, float dt) {

@@ -21,7 +21,7 @@ class Node;
 // actions in the order they were run. An action run during update() is started at once but first
 // stepped in the next update(); an action removed during update() is not stepped again. A target
 // is kept alive while its actions step, so an action may remove its own target from the scene or
-// drop the last reference to it.
+// drop the last reference to it: the target then dies when the next target's turn comes.
 //
 // The manager does not own its targets; a node drops its actions when it dies.
 class ActionManager : public Ref {
@@ -55,6 +55,14 @@ public:
     bool isTargetPaused(const Node* target) const;
 
     void update(float dt);
+
+    // Called by a node whose last reference went: true when its actions are being stepped, and
+    // then the manager deletes it once their step is over (unless it was retained again).
+    bool defersDeath(Node* node) {
+        if (node != stepping_) return false;
+        doomed_ = true;
+        return true;
+    }
 
 private:
     friend class ActionInterval;
@@ -108,6 +116,8 @@ private:
     void retireIfEmpty(Target& target);
     void retire(Target& target);
     void setPaused(Target& target, bool paused);
+    // Ends the turn of the target being stepped; deletes it if its last reference went meanwhile.
+    void endTurn();
     // Closes the holes and moves the entries appended out of order into their target's group.
     void normalize();
 
@@ -117,6 +127,8 @@ private:
     std::vector<RefPtr<Action>> graveyard_;  // removed during update(), released after it
     std::size_t live_ = 0;
     std::uint64_t nextOrder_ = 1;
+    Node* stepping_ = nullptr;  // the target whose actions are being stepped
+    bool doomed_ = false;       // its last reference went during its turn
     bool updating_ = false;
     bool holes_ = false;
 };

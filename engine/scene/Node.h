@@ -231,6 +231,9 @@ public:
 private:
     friend class InputDispatcher;
 
+    // A node whose actions are being stepped dies when their step ends.
+    void lastReleased() override;
+
     void insertChild(Node* child, int localZOrder, std::optional<int> tag, std::optional<std::string> name);
     // Removed children leave holes (null entries) in both lists, so that removing many is linear;
     // the lists are closed up before anything reads them.
