@@ -237,17 +237,19 @@ void ActionManager::update(float dt) {
         }
         Entry& entry = entries_[i];
         Action* action = entry.action;
-        if (entry.state != kTimed) {
-            if (stepOther(i, dt)) finish(i, action, node);
-            continue;
+        if (entry.state == kTimed) {
+            // The inline path: the entry is written before the update, which may move the array.
+            auto* timed = static_cast<ActionInterval*>(action);
+            const float elapsed = entry.elapsed + dt, duration = entry.duration;
+            entry.elapsed = elapsed;
+            const bool done = elapsed >= duration;
+            timed->update(std::min(std::max(elapsed / duration, 0.f), 1.f));
+            if (done) finish(i, action, node);
+        } else if (entry.state == kEndless) {
+            action->step(dt);
+        } else if (stepOther(i, dt)) {
+            finish(i, action, node);
         }
-        // The inline path: the entry is written before the update, which may move the array.
-        auto* timed = static_cast<ActionInterval*>(action);
-        const float elapsed = entry.elapsed + dt, duration = entry.duration;
-        entry.elapsed = elapsed;
-        const bool done = elapsed >= duration;
-        timed->update(std::min(std::max(elapsed / duration, 0.f), 1.f));
-        if (done) finish(i, action, node);
     }
     endTurn();
     updating_ = false;
@@ -268,23 +270,17 @@ void ActionManager::endTurn() {
 bool ActionManager::stepOther(std::size_t i, float dt) {
     Entry& entry = entries_[i];
     Action* action = entry.action;
-    switch (entry.state) {
-        case kTimedFirst: {
-            // Counts no time; from now on the inline path steps it, unless its duration is 0.
-            const float duration = static_cast<FiniteTimeAction*>(action)->getDuration();
-            entry.state = kTimed;
-            entry.elapsed = 0;
-            entry.duration = duration;
-            action->update(duration > 0 ? 0.f : 1.f);
-            return duration <= 0;
-        }
-        case kEndless:
-            action->step(dt);
-            return false;
-        default:
-            action->step(dt);
-            return action->isDone();
+    if (entry.state != kTimedFirst) {
+        action->step(dt);
+        return action->isDone();
     }
+    // Counts no time; from now on the inline path steps it, unless its duration is 0.
+    const float duration = static_cast<FiniteTimeAction*>(action)->getDuration();
+    entry.state = kTimed;
+    entry.elapsed = 0;
+    entry.duration = duration;
+    action->update(duration > 0 ? 0.f : 1.f);
+    return duration <= 0;
 }
 
 void ActionManager::finish(std::size_t i, Action* action, Node* target) {

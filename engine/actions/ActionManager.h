@@ -104,7 +104,7 @@ private:
     }
     // Empties the entry, giving a timed action its time back; the caller gets the reference.
     static Action* vacate(Entry& entry);
-    // Steps entry `i`, which is not a timed action past its first step; true when it is done.
+    // Steps entry `i`: a timed action's first step, or a custom action; true when it is done.
     bool stepOther(std::size_t i, float dt);
     // A finished action leaves its target and runs its stop hook, unless its step removed it.
     void finish(std::size_t i, Action* action, Node* target);
