@@ -242,9 +242,14 @@ void ActionManager::update(float dt) {
             auto* timed = static_cast<ActionInterval*>(action);
             const float elapsed = entry.elapsed + dt, duration = entry.duration;
             entry.elapsed = elapsed;
-            const bool done = elapsed >= duration;
-            timed->update(std::min(std::max(elapsed / duration, 0.f), 1.f));
-            if (done) finish(i, action, node);
+            const float t = std::min(std::max(elapsed / duration, 0.f), 1.f);
+            // Two calls, so that nothing but the loop's own state lives across them.
+            if (elapsed >= duration) {
+                timed->update(t);
+                finish(i, action, node);
+            } else {
+                timed->update(t);
+            }
         } else if (entry.state == kEndless) {
             action->step(dt);
         } else if (stepOther(i, dt)) {
