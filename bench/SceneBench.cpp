@@ -7,7 +7,7 @@
 #include <numbers>
 #include <vector>
 
-#include "engine/actions/ActionInterval.h"
+#include "bench/ActionWorkloads.h"
 #include "engine/actions/ActionManager.h"
 #include "engine/core/AffineTransform.h"
 #include "engine/core/ReleasePool.h"
@@ -113,23 +113,10 @@ void BM_SceneFrameFloor(benchmark::State& state) {
 }
 BENCHMARK(BM_SceneFrameFloor)->Unit(benchmark::kMicrosecond);
 
-// The simplest timed action: progress becomes the target's x.
-class Slide : public ActionInterval {
-public:
-    explicit Slide(float duration) : ActionInterval(duration) {}
-    Slide* clone() const override { return createAutoreleased<Slide>(getDuration()); }
-    void update(float t) override { getTarget()->setPositionX(t); }
-};
-
 void BM_ActionStep(benchmark::State& state) {
     Director& director = Director::instance();
     director.reset();
-    std::vector<RefPtr<Node>> nodes;
-    for (int i = 0; i < kNodes; ++i) {
-        nodes.push_back(makeRef<Node>());
-        nodes.back()->onEnter();
-        nodes.back()->runAction(createAutoreleased<Slide>(1e9f));
-    }
+    std::vector<RefPtr<Node>> nodes = bench_support::runSlides();
     ReleasePool::current().drain();
     ActionManager& manager = director.getActionManager();
     for (auto _ : state) manager.update(kDt);
@@ -139,24 +126,12 @@ void BM_ActionStep(benchmark::State& state) {
 }
 BENCHMARK(BM_ActionStep)->Unit(benchmark::kMicrosecond);
 
+// The slides as plain data: progress written to a flat array of positions.
 void BM_ActionStepFloor(benchmark::State& state) {
-    struct FlatAction {
-        float elapsed = 0, duration = 1e9f;
-        bool firstTick = true;
-        int target = 0;
-    };
-    std::vector<FlatAction> actions(kNodes);
-    std::vector<Vec2> positions(kNodes);
-    for (int i = 0; i < kNodes; ++i) actions[i].target = i;
+    bench_support::FlatSlides slides;
     for (auto _ : state) {
-        for (FlatAction& a : actions) {
-            if (a.firstTick)
-                a.firstTick = false;
-            else
-                a.elapsed += kDt;
-            positions[a.target].x = std::clamp(a.elapsed / a.duration, 0.f, 1.f);
-        }
-        benchmark::DoNotOptimize(positions.data());
+        bench_support::stepFlatSlides(slides);
+        benchmark::DoNotOptimize(slides.positions.data());
         benchmark::ClobberMemory();
     }
     state.SetItemsProcessed(state.iterations() * kNodes);

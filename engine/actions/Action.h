@@ -7,6 +7,7 @@
 
 namespace engine {
 
+class ActionManager;
 class Node;
 
 // Something a node does over time. The action manager calls startWithTarget() when the action is
@@ -45,15 +46,19 @@ protected:
     // How the action manager steps it: timed actions (whose step() and isDone() are final) without
     // virtual calls, endless ones without asking isDone().
     enum class Stepping : std::uint8_t { Custom, Interval, Endless };
-    Stepping stepping_ = Stepping::Custom;
 
 private:
     friend class ActionManager;
 
+    // First, beside the vtable pointer: every update reads it.
     Node* target_ = nullptr;
     Node* originalTarget_ = nullptr;
-    std::size_t entry_ = 0;  // its place in the action manager while it runs
+    ActionManager* runner_ = nullptr;  // the manager running it, which keeps a timed action's time
+    std::size_t entry_ = 0;            // its place in that manager
     int tag_ = kInvalidTag;
+
+protected:
+    Stepping stepping_ = Stepping::Custom;
 };
 
 }  // namespace engine

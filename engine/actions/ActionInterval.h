@@ -18,7 +18,7 @@ public:
     ActionInterval* reverse() const override { return nullptr; }
 
     void startWithTarget(Node* target) override;
-    // Final and inline, so that the action manager steps every timed action without a virtual call.
+    // Final: the action manager steps timed actions itself, keeping their time while it runs them.
     void step(float dt) final {
         if (firstTick_) {
             firstTick_ = false;
@@ -29,15 +29,17 @@ public:
         float duration = getDuration();
         update(duration > 0 ? std::clamp(elapsed_ / duration, 0.f, 1.f) : 1.f);
     }
-    bool isDone() const final { return elapsed_ >= getDuration(); }
+    bool isDone() const final { return getElapsed() >= getDuration(); }
 
-    float getElapsed() const { return elapsed_; }
-    bool isFirstTick() const { return firstTick_; }
+    float getElapsed() const;
+    bool isFirstTick() const;
 
 protected:
     explicit ActionInterval(float duration) : FiniteTimeAction(duration) { stepping_ = Stepping::Interval; }
 
 private:
+    friend class ActionManager;
+
     float elapsed_ = 0;
     bool firstTick_ = true;
 };

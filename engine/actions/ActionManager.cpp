@@ -20,7 +20,7 @@ ActionManager::~ActionManager() {
     std::vector<Entry> entries;
     entries.swap(entries_);
     for (Entry& entry : entries)
-        if (entry.action) entry.action->release();
+        if (entry.action) vacate(entry)->release();
 }
 
 ActionManager::Target* ActionManager::find(const Node* target) const {
@@ -52,16 +52,41 @@ void ActionManager::addAction(Action* action, Node* target, bool paused) {
     }
     record->actions.push_back(action);
     action->retain();
+    action->runner_ = this;
     action->entry_ = entries_.size();
-    entries_.push_back({action, target, record->order, record->paused});
+    std::uint8_t state = stateOf(*action) | (record->paused ? kPaused : 0);
+    entries_.push_back({action, target, record->order, state, 0, 0});
     ++live_;
     action->startWithTarget(target);
+}
+
+std::uint8_t ActionManager::stateOf(const Action& action) {
+    switch (action.stepping_) {
+        case Action::Stepping::Interval:
+            return kTimedFirst;
+        case Action::Stepping::Endless:
+            return kEndless;
+        default:
+            return kCustom;
+    }
+}
+
+Action* ActionManager::vacate(Entry& entry) {
+    Action* action = std::exchange(entry.action, nullptr);
+    if (action->stepping_ == Action::Stepping::Interval) {
+        auto* timed = static_cast<ActionInterval*>(action);
+        timed->firstTick_ = (entry.state & ~kPaused) == kTimedFirst;
+        timed->elapsed_ = timed->firstTick_ ? 0 : entry.elapsed;
+    }
+    action->runner_ = nullptr;
+    entry.state = kRemoved;
+    return action;
 }
 
 RefPtr<Action> ActionManager::take(Target& target, std::size_t index) {
     Action* action = target.actions[index];
     target.actions.erase(target.actions.begin() + std::ptrdiff_t(index));
-    RefPtr<Action> taken = RefPtr<Action>::adopt(std::exchange(entries_[action->entry_].action, nullptr));
+    RefPtr<Action> taken = RefPtr<Action>::adopt(vacate(entries_[action->entry_]));
     holes_ = true;
     --live_;
     // It may be the action being stepped: keep it alive until update() is done.
@@ -73,7 +98,7 @@ std::vector<RefPtr<Action>> ActionManager::takeAll(Target& target) {
     std::vector<RefPtr<Action>> taken;
     taken.reserve(target.actions.size());
     for (Action* action : target.actions)
-        taken.push_back(RefPtr<Action>::adopt(std::exchange(entries_[action->entry_].action, nullptr)));
+        taken.push_back(RefPtr<Action>::adopt(vacate(entries_[action->entry_])));
     live_ -= target.actions.size();
     target.actions.clear();
     holes_ = true;
@@ -148,7 +173,7 @@ void ActionManager::dropAll() {
     std::vector<RefPtr<Action>> taken;
     taken.reserve(live_);
     for (Entry& entry : entries_)
-        if (entry.action) taken.push_back(RefPtr<Action>::adopt(std::exchange(entry.action, nullptr)));
+        if (entry.action) taken.push_back(RefPtr<Action>::adopt(vacate(entry)));
     live_ = 0;
     holes_ = true;
     targets_.clear();
@@ -174,7 +199,10 @@ std::size_t ActionManager::getNumberOfRunningActionsInTarget(const Node* target)
 
 void ActionManager::setPaused(Target& target, bool paused) {
     target.paused = paused;
-    for (Action* action : target.actions) entries_[action->entry_].paused = paused;
+    for (Action* action : target.actions) {
+        Entry& entry = entries_[action->entry_];
+        entry.state = paused ? entry.state | kPaused : entry.state & ~kPaused;
+    }
 }
 
 void ActionManager::pauseTarget(Node* target) {
@@ -195,49 +223,81 @@ void ActionManager::update(float dt) {
     normalize();
     updating_ = true;
     // Entries appended during the loop lie past `count`: they wait for the next update().
-    RefPtr<Node> hold;
+    Node* current = nullptr;  // stepping_, kept in a register
     for (std::size_t i = 0, count = entries_.size(); i < count; ++i) {
-        // Actions and nodes lie all over the heap: ask for the ones a few steps ahead early.
-        if (i + kLookAhead < count) {
-            const Entry& ahead = entries_[i + kLookAhead];
-            __builtin_prefetch(ahead.action);
-            __builtin_prefetch(reinterpret_cast<const char*>(ahead.action) + 64);
-            __builtin_prefetch(ahead.node);
-            __builtin_prefetch(reinterpret_cast<const char*>(ahead.node) + 64);
+        if (entries_[i].state >= kSkipped) continue;
+        Node* node = entries_[i].node;
+        if (node != current) {
+            if (doomed_) {
+                endTurn();
+                current = nullptr;
+                // The previous target's destructor may have stopped this action, paused this
+                // target or run actions (moving the array).
+                if (entries_[i].state >= kSkipped) continue;
+            }
+            stepping_ = current = node;
         }
-        Action* action = entries_[i].action;
-        if (!action || entries_[i].paused) continue;
-        if (entries_[i].node != hold.get()) {
-            hold = entries_[i].node;
-            // Letting the previous target go may have destroyed it, and its destructor may have
-            // stopped this action, paused this target or run actions (moving the array).
-            if (entries_[i].action != action || entries_[i].paused) continue;
-        }
-        bool done = false;
-        if (action->stepping_ == Action::Stepping::Interval) {
-            auto* interval = static_cast<ActionInterval*>(action);
-            interval->step(dt);
-            done = interval->isDone();
-        } else {
+        Entry& entry = entries_[i];
+        Action* action = entry.action;
+        if (entry.state == kTimed) {
+            // The inline path: the entry is written before the update, which may move the array.
+            auto* timed = static_cast<ActionInterval*>(action);
+            const float elapsed = entry.elapsed + dt, duration = entry.duration;
+            entry.elapsed = elapsed;
+            const float t = std::min(std::max(elapsed / duration, 0.f), 1.f);
+            // Two calls, so that nothing but the loop's own state lives across them.
+            if (elapsed >= duration) {
+                timed->update(t);
+                finish(i, action, node);
+            } else {
+                timed->update(t);
+            }
+        } else if (entry.state == kEndless) {
             action->step(dt);
-            done = action->stepping_ == Action::Stepping::Custom && action->isDone();
-        }
-        // The step may have removed it (and appended entries, moving the array).
-        if (done && entries_[i].action == action) {
-            Target& target = *find(hold.get());
-            take(target, std::size_t(std::find(target.actions.begin(), target.actions.end(), action) -
-                                     target.actions.begin()));
-            retireIfEmpty(target);
-            action->stop();
+        } else if (stepOther(i, dt)) {
+            finish(i, action, node);
         }
     }
-    hold.reset();
+    endTurn();
     updating_ = false;
     // Popped one by one, so a destructor that runs actions cannot disturb the loop.
     while (!graveyard_.empty()) {
         RefPtr<Action> released = std::move(graveyard_.back());
         graveyard_.pop_back();
     }
+}
+
+void ActionManager::endTurn() {
+    Node* node = std::exchange(stepping_, nullptr);
+    if (!std::exchange(doomed_, false) || node->referenceCount() > 0) return;
+    // Deleted the way its last release would have.
+    delete node;
+}
+
+bool ActionManager::stepOther(std::size_t i, float dt) {
+    Entry& entry = entries_[i];
+    Action* action = entry.action;
+    if (entry.state != kTimedFirst) {
+        action->step(dt);
+        return action->isDone();
+    }
+    // Counts no time; from now on the inline path steps it, unless its duration is 0.
+    const float duration = static_cast<FiniteTimeAction*>(action)->getDuration();
+    entry.state = kTimed;
+    entry.elapsed = 0;
+    entry.duration = duration;
+    action->update(duration > 0 ? 0.f : 1.f);
+    return duration <= 0;
+}
+
+void ActionManager::finish(std::size_t i, Action* action, Node* target) {
+    // The step may have removed it (and appended entries, moving the array).
+    if (entries_[i].action != action) return;
+    Target& record = *find(target);
+    take(record, std::size_t(std::find(record.actions.begin(), record.actions.end(), action) -
+                             record.actions.begin()));
+    retireIfEmpty(record);
+    action->stop();
 }
 
 void ActionManager::normalize() {

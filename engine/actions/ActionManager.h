@@ -6,12 +6,12 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/actions/Action.h"
 #include "engine/core/Ref.h"
 #include "engine/core/RefPtr.h"
 
 namespace engine {
 
-class Action;
 class Node;
 
 // Runs the actions of every node. The director steps it once per frame in the scheduler's system
@@ -21,7 +21,7 @@ class Node;
 // actions in the order they were run. An action run during update() is started at once but first
 // stepped in the next update(); an action removed during update() is not stepped again. A target
 // is kept alive while its actions step, so an action may remove its own target from the scene or
-// drop the last reference to it.
+// drop the last reference to it: the target then dies when the next target's turn comes.
 //
 // The manager does not own its targets; a node drops its actions when it dies.
 class ActionManager : public Ref {
@@ -56,7 +56,17 @@ public:
 
     void update(float dt);
 
+    // Called by a node whose last reference went: true when its actions are being stepped, and
+    // then the manager deletes it once their step is over (unless it was retained again).
+    bool defersDeath(Node* node) {
+        if (node != stepping_) return false;
+        doomed_ = true;
+        return true;
+    }
+
 private:
+    friend class ActionInterval;
+
     // What the manager knows of one node with running actions.
     struct Target {
         Node* node = nullptr;
@@ -64,15 +74,40 @@ private:
         std::uint64_t order = 0;       // when it got its first current action: the stepping order
         bool paused = false;
     };
+    // How a step treats an entry. Timed actions past their first step take the inline path.
+    enum State : std::uint8_t {
+        kTimed = 0,
+        kTimedFirst = 1,  // not stepped yet: reads the duration, counts no time
+        kEndless = 2,
+        kCustom = 3,
+        kSkipped = 0x40,  // at or above: not stepped
+        kRemoved = 0x40,
+        kPaused = 0x80,  // or-ed into the others
+    };
     // One running action. Every running action of every target sits in one array, grouped by
-    // target in stepping order, so a step walks memory in order and reaches each action directly;
-    // the target's paused state is copied in, so a step reads nothing else.
+    // target in stepping order, so a step walks memory in order. The entry keeps the time of a
+    // timed action and the target's paused state, so the inline path reads the action only to
+    // call its update().
     struct Entry {
         Action* action;  // holds a reference; null once removed
         Node* node;
-        std::uint64_t order : 63;  // the target's
-        std::uint64_t paused : 1;
+        std::uint64_t order : 56;  // the target's
+        std::uint64_t state : 8;
+        float elapsed;   // timed actions: since their first step
+        float duration;  // timed actions: read at their first step
     };
+
+    static std::uint8_t stateOf(const Action& action);
+    // The entry of a timed action this manager runs, or null.
+    static const Entry* timing(const Action& action) {
+        return action.runner_ ? &action.runner_->entries_[action.entry_] : nullptr;
+    }
+    // Empties the entry, giving a timed action its time back; the caller gets the reference.
+    static Action* vacate(Entry& entry);
+    // Steps entry `i`: a timed action's first step, or a custom action; true when it is done.
+    bool stepOther(std::size_t i, float dt);
+    // A finished action leaves its target and runs its stop hook, unless its step removed it.
+    void finish(std::size_t i, Action* action, Node* target);
 
     Target* find(const Node* target) const;
     // Takes the action out of its entry and its target's list; the entry stays as a hole.
@@ -81,6 +116,8 @@ private:
     void retireIfEmpty(Target& target);
     void retire(Target& target);
     void setPaused(Target& target, bool paused);
+    // Ends the turn of the target being stepped; deletes it if its last reference went meanwhile.
+    void endTurn();
     // Closes the holes and moves the entries appended out of order into their target's group.
     void normalize();
 
@@ -90,6 +127,8 @@ private:
     std::vector<RefPtr<Action>> graveyard_;  // removed during update(), released after it
     std::size_t live_ = 0;
     std::uint64_t nextOrder_ = 1;
+    Node* stepping_ = nullptr;  // the target whose actions are being stepped
+    bool doomed_ = false;       // its last reference went during its turn
     bool updating_ = false;
     bool holes_ = false;
 };

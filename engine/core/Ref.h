@@ -18,7 +18,7 @@ public:
     // Inline: pointers are copied and dropped in every hot loop of the engine.
     void release() {
         assert(references_ > 0 && "release of a dead object");
-        if (--references_ == 0) delete this;
+        if (--references_ == 0) lastReleased();
     }
     // Hands one reference to the release pool, which drops it at the end of the frame.
     Ref* autorelease();
@@ -26,6 +26,10 @@ public:
     unsigned referenceCount() const { return references_; }
     // Process-wide, grows with creation order, never 0 and never reused.
     std::uint64_t uniqueId() const { return uniqueId_; }
+
+protected:
+    // Runs when the last reference goes: deletes the object. A subclass may put that off a moment.
+    virtual void lastReleased() { delete this; }
 
 private:
     unsigned references_ = 1;

@@ -58,6 +58,10 @@ Node::~Node() {
     input().removeListenersForNode(this);
 }
 
+void Node::lastReleased() {
+    if (!actions().defersDeath(this)) delete this;
+}
+
 // --- Transform
 
 void Node::setPosition(const Vec2& position) {

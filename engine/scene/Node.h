@@ -34,7 +34,10 @@ class ShaderProgram;
 // tree: it stays visible but gets no touches, keys, timers or actions. Adding a child to a running
 // node enters the child; removing a running child exits it; removing a child that is not running
 // raises no exit. Timers and actions started on a node that is not running wait for its onEnter().
-class Node : public Ref {
+//
+// Aligned to a cache line, so that the fields a per-frame setter touches share the vtable
+// pointer's line (see the hot data below).
+class alignas(64) Node : public Ref {
 public:
     static constexpr int kInvalidTag = -1;
 
@@ -236,6 +239,9 @@ public:
 
 private:
     friend class InputDispatcher;
+
+    // A node whose actions are being stepped dies when their step ends.
+    void lastReleased() override;
 
     void insertChild(Node* child, int localZOrder, std::optional<int> tag, std::optional<std::string> name);
     // Removed children leave holes (null entries) in both lists, so that removing many is linear;

@@ -342,3 +342,69 @@ TEST_F(ActionManagerTest, ATargetDyingBetweenStepsMayStopTheNextTargetsActions) 
     EXPECT_EQ(victim->stops, 1);
     EXPECT_EQ(manager().getNumberOfRunningActions(), 0u);
 }
+
+// The manager keeps a timed action's time while it runs it; the action reads it there, and takes
+// it back when it leaves, whether it finished, was stopped or its target was paused before.
+TEST_F(ActionManagerTest, ARunningTimedActionReportsTheTimeTheManagerKeeps) {
+    Probe* p = probe(1, "p");
+    RefPtr<Probe> keep(p);
+    node->runAction(p);
+    EXPECT_TRUE(p->isFirstTick());
+    step();
+    EXPECT_FALSE(p->isFirstTick());
+    EXPECT_FLOAT_EQ(p->getElapsed(), 0) << "the first step counts no time";
+    step();
+    step();
+    EXPECT_FLOAT_EQ(p->getElapsed(), 0.25f);
+    manager().pauseTarget(node.get());
+    step();
+    EXPECT_FLOAT_EQ(p->getElapsed(), 0.25f) << "paused";
+    manager().resumeTarget(node.get());
+    step();
+    EXPECT_FLOAT_EQ(p->getElapsed(), 0.375f);
+    EXPECT_FALSE(p->isDone());
+    node->stopAction(p);
+    EXPECT_FLOAT_EQ(p->getElapsed(), 0.375f) << "kept after leaving";
+    EXPECT_FALSE(p->isFirstTick());
+
+    // Run again, it starts over; stopped before its first step, it reports none.
+    node->runAction(p);
+    EXPECT_FLOAT_EQ(p->getElapsed(), 0);
+    EXPECT_TRUE(p->isFirstTick());
+    node->stopAction(p);
+    EXPECT_TRUE(p->isFirstTick());
+
+    Probe* finished = probe(0.25f, "f");
+    RefPtr<Probe> keepFinished(finished);
+    node->runAction(finished);
+    for (int i = 0; i < 4; ++i) step();
+    EXPECT_EQ(finished->stops, 1);
+    EXPECT_TRUE(finished->isDone());
+    EXPECT_FLOAT_EQ(finished->getElapsed(), 0.25f);
+}
+
+// A target whose last reference goes during its step, and which its action then takes again,
+// lives on with its actions.
+TEST_F(ActionManagerTest, ATargetReleasedAndRetainedWithinItsStepLivesOn) {
+    auto parent = makeRef<Node>();
+    parent->onEnter();
+    Node* child = Node::create();
+    parent->addChild(child);
+    Director::instance().mainLoop(0);  // drain the pool: parent holds the only reference
+    RefPtr<Node> adopted;
+    Probe* mover = probe(1, "m");
+    mover->onStep = [&] {
+        if (adopted) return;
+        parent->removeChild(child, false);  // the last reference, and the child keeps its actions
+        adopted = child;
+    };
+    child->runAction(mover);
+    child->runAction(probe(1, "n"));
+    step();
+    EXPECT_EQ(journal, "m") << "the removal paused the child";
+    ASSERT_EQ(adopted->referenceCount(), 1u);
+    EXPECT_EQ(adopted->getNumberOfRunningActions(), 2u);
+    adopted->onEnter();
+    step();
+    EXPECT_EQ(journal, "mmn");
+}
