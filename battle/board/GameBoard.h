@@ -248,6 +248,8 @@ public:
 
 private:
     void releaseUnits();
+    // Asks the registered loader, if any, for what the kind draws, before it is built.
+    static void loadKindResources(const std::string& name);
     void loadLevelParams(pugi::xml_node node);
     void loadEvents(pugi::xml_node node);
     void loadUnits(pugi::xml_node node, const std::map<int, TripleRoute>& routes);

@@ -21,6 +21,7 @@ Hero* GameBoard::createHero(const std::string& name, const engine::Vec2& point, 
         playSound(kSoundGameTowerBuyCancel);
         return nullptr;
     }
+    loadKindResources(name);
     IntrusivePtr<Unit> unit = UnitFile::build(name);
     IntrusivePtr<Hero> hero(dynamic_cast<Hero*>(unit.get()));
     if (!hero) {
