@@ -92,15 +92,13 @@ void Mover::chooseDirection(const engine::Vec2& heading) {
 }
 
 // Walking one segment, the heading wavers only by the rounding of the positions, which turns it
-// by far less than the margin below (a bound on that rounding many times over, plus a twentieth of
-// a degree). Once the heading's angle lies that far inside the range of one drawing direction,
-// every later step of the segment, at no shorter a step, would choose the same direction, and
-// the angle is not worked out again.
+// by far less than the margin below (a bound on that rounding many times over, for positions as
+// large as the segment's ends and steps as short as this one, plus a twentieth of a degree). Once
+// the heading's angle lies that far inside the range of one drawing direction, every later step of
+// the segment that is no shorter would choose the same direction, and the angle is not worked out
+// again.
 void Mover::stepTo(const engine::Vec2& point, float stepLength) {
-    float rounding = 16 * std::numeric_limits<float>::epsilon() *
-                     (std::fabs(point.x) + std::fabs(point.y) + 1) / stepLength;
-    float margin = 0.05f + float(rounding * 180 / M_PI);
-    if (steadySegment_ == currentSegment_ && margin <= steadyMargin_) {
+    if (steadySegment_ == currentSegment_ && stepLength >= steadyStep_) {
         position_ = point;
         if (onChangePosition_) onChangePosition_(position_, direction_);
         return;
@@ -109,12 +107,16 @@ void Mover::stepTo(const engine::Vec2& point, float stepLength) {
     engine::Vec2 heading = (point - position_).normalized();
     position_ = point;
     chooseDirection(heading);
-    if (angleThreshold_ == 0 && !allowAngles_.empty() && std::isfinite(margin)) {
+    if (angleThreshold_ == 0 && !allowAngles_.empty() && currentSegment_ < route_.size()) {
+        const engine::Vec2& end = route_[currentSegment_];
+        float size = std::max(std::fabs(point.x) + std::fabs(point.y), std::fabs(end.x) + std::fabs(end.y));
+        float rounding = 16 * std::numeric_limits<float>::epsilon() * (size + 1) / stepLength;
+        float margin = 0.05f + float(rounding * 180 / M_PI);
         float d = getDirectionByVector(heading);
-        if (nearestAllowedAngle(d - margin) == currentAngle_ &&
+        if (std::isfinite(margin) && nearestAllowedAngle(d - margin) == currentAngle_ &&
             nearestAllowedAngle(d + margin) == currentAngle_) {
             steadySegment_ = currentSegment_;
-            steadyMargin_ = margin;
+            steadyStep_ = stepLength;
         }
     }
     if (onChangePosition_) onChangePosition_(position_, direction_);

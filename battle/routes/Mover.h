@@ -73,8 +73,8 @@ private:
     RoutePoints route_;
     // The segment along which the drawing direction is known not to change; kNoSegment for none.
     unsigned steadySegment_ = kNoSegment;
-    // The margin in degrees that segment's direction was checked with.
-    float steadyMargin_ = 0;
+    // The shortest step that segment's direction was checked for.
+    float steadyStep_ = 0;
     unsigned syncSegment_ = 0;
     unsigned currentSegment_ = 0;
     engine::Vec2 position_;
