@@ -312,6 +312,9 @@ private:
     std::vector<engine::Vec2> scratchPositions_;
     std::vector<std::uint32_t> scratchIndices_;
     std::vector<TypedGrid> targetGrids_;
+    // The units' kinds and positions when a target pass first needed them.
+    std::vector<unsigned> passTypes_;
+    std::vector<engine::Vec2> passPositions_;
     float targetCell_ = 16;
     UnitGrid collisionGrid_;
     float bodyRadiusMin_ = 0, bodyRadiusMax_ = 0;
