@@ -137,7 +137,9 @@ std::vector<engine::Vec2> floorTowers() {
     return towers;
 }
 
-void stepWalkers(std::vector<Walker>& walkers) {
+// The floors' shared steps are compiled once, out of line, so that both floors run the same code
+// however the optimiser treats the loops around them.
+[[gnu::noinline]] void stepWalkers(std::vector<Walker>& walkers) {
     const float velocity = 55;
     for (Walker& walker : walkers) {
         float step = velocity * kStep;
@@ -156,8 +158,8 @@ void stepWalkers(std::vector<Walker>& walkers) {
 }
 
 // Every tower tests every creep; its target is the first one in reach. Gives the tests made.
-std::uint64_t chooseTargets(const std::vector<engine::Vec2>& towers, const std::vector<Walker>& walkers,
-                            std::vector<int>& targets) {
+[[gnu::noinline]] std::uint64_t chooseTargets(const std::vector<engine::Vec2>& towers,
+                                              const std::vector<Walker>& walkers, std::vector<int>& targets) {
     const float reach = 140 + 20 + 12, k = 1.5f;
     std::uint64_t tests = 0;
     for (int t = 0; t < kTowers; ++t) {
@@ -173,19 +175,29 @@ std::uint64_t chooseTargets(const std::vector<engine::Vec2>& towers, const std::
     return tests;
 }
 
-// The same creeps on the same polylines at the same pace, and every tower testing every creep.
-void BM_Battle_FloorFlatArrays(benchmark::State& state) {
+// The plain floor's world: the creeps walking and the towers choosing among them.
+struct FlatFloor {
     std::vector<Walker> walkers = floorWalkers();
     std::vector<engine::Vec2> towers = floorTowers();
-    std::vector<int> targets(kTowers, -1);
+    std::vector<int> targets = std::vector<int>(kTowers, -1);
     std::uint64_t tests = 0;
-    for (auto _ : state) {
+
+    // One frame; the mixed floor runs exactly this and then its projectiles.
+    void frame() {
         stepWalkers(walkers);
         tests += chooseTargets(towers, walkers, targets);
         benchmark::DoNotOptimize(targets.data());
+    }
+};
+
+// The same creeps on the same polylines at the same pace, and every tower testing every creep.
+void BM_Battle_FloorFlatArrays(benchmark::State& state) {
+    FlatFloor floor;
+    for (auto _ : state) {
+        floor.frame();
         benchmark::ClobberMemory();
     }
-    state.counters["distance_tests_per_frame"] = double(tests) / double(state.iterations());
+    state.counters["distance_tests_per_frame"] = double(floor.tests) / double(state.iterations());
 }
 BENCHMARK(BM_Battle_FloorFlatArrays)->Unit(benchmark::kMicrosecond);
 
@@ -332,9 +344,9 @@ void BM_Battle_FloorFlatArraysMixed(benchmark::State& state) {
         engine::Vec2 start, at, aim;
         float elapsed = 0;
     };
-    std::vector<Walker> walkers = floorWalkers();
-    std::vector<engine::Vec2> towers = floorTowers();
-    std::vector<int> targets(kTowers, -1);
+    FlatFloor floor;
+    const std::vector<Walker>& walkers = floor.walkers;
+    const std::vector<engine::Vec2>& towers = floor.towers;
     std::vector<Projectile> projectiles(kProjectiles);
     std::size_t next = 0;
     auto launch = [&](Projectile& p) {
@@ -346,10 +358,9 @@ void BM_Battle_FloorFlatArraysMixed(benchmark::State& state) {
         ++next;
     };
     for (Projectile& p : projectiles) launch(p);
-    std::uint64_t tests = 0, hits = 0;
+    std::uint64_t landings = 0, hits = 0;
     for (auto _ : state) {
-        stepWalkers(walkers);
-        tests += chooseTargets(towers, walkers, targets);
+        floor.frame();
         for (Projectile& p : projectiles) {
             bool landed = false;
             if (p.flight == 1) p.aim = walkers[p.target].at;
@@ -366,16 +377,15 @@ void BM_Battle_FloorFlatArraysMixed(benchmark::State& state) {
                 landed = t >= 1;
             }
             if (!landed) continue;
-            ++tests;
+            ++landings;
             hits += p.at.distance(walkers[p.target].at) < 20;
             launch(p);
         }
-        benchmark::DoNotOptimize(targets.data());
         benchmark::DoNotOptimize(projectiles.data());
         benchmark::ClobberMemory();
     }
     benchmark::DoNotOptimize(hits);
-    state.counters["distance_tests_per_frame"] = double(tests) / double(state.iterations());
+    state.counters["distance_tests_per_frame"] = double(floor.tests + landings) / double(state.iterations());
 }
 BENCHMARK(BM_Battle_FloorFlatArraysMixed)->Unit(benchmark::kMicrosecond);
 

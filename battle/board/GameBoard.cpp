@@ -368,6 +368,11 @@ void GameBoard::refreshTargetsForTowers() {
             // Only units of the kinds it accepts that the grid puts near can pass the tests; they
             // come in list order.
             bool near = queryTargetGrid(unit, targetGridFor(acceptedTypeBits(unit)), scratchIndices_);
+            // The grids index the list as the pass found it: past its end now is no unit.
+            if (near)
+                scratchIndices_.erase(std::lower_bound(scratchIndices_.begin(), scratchIndices_.end(),
+                                                       std::uint32_t(units_.size())),
+                                      scratchIndices_.end());
             std::size_t count = near ? scratchIndices_.size() : units_.size();
             auto candidateAt = [&](std::size_t k) { return units_[near ? scratchIndices_[k] : k].get(); };
             if (!unit->getIsRandomTarget()) {
@@ -398,15 +403,21 @@ void GameBoard::refreshTargetsForTowers() {
     unlockUnits();
 }
 
+// One walk over the units for the pass: their kinds and positions, which every grid of the pass
+// is built from, and the sizes that bound a search.
 void GameBoard::measureTargets() {
     bodyRadiusMin_ = bodyRadiusMax_ = 0;
     float reach = 0;
+    passTypes_.resize(units_.size());
+    passPositions_.resize(units_.size());
     for (std::size_t i = 0; i < units_.size(); ++i) {
         const Unit& unit = *units_[i];
         float body = unit.getPhisicsBodyRadius();
         bodyRadiusMin_ = i == 0 ? body : std::min(bodyRadiusMin_, body);
         bodyRadiusMax_ = i == 0 ? body : std::max(bodyRadiusMax_, body);
         reach = std::max(reach, std::fabs(unit.getRadius()));
+        passTypes_[i] = unit.getType();
+        passPositions_[i] = unit.getPosition();
     }
     // Cells about half the widest range: a query looks at some 5 × 5 of them.
     targetCell_ = std::max(reach / 2, 16.f);
@@ -423,14 +434,14 @@ const UnitGrid& GameBoard::targetGridFor(unsigned types) {
     }
     if (!found->built) {
         std::size_t matching = 0;
-        for (const IntrusivePtr<Unit>& unit : units_) matching += (unit->getType() & types) != 0;
+        for (unsigned type : passTypes_) matching += (type & types) != 0;
         // Leaving out a few units gains nothing: the grid of all of them serves.
-        bool all = 2 * matching > units_.size();
+        bool all = 2 * matching > passTypes_.size();
         scratchPositions_.clear();
         constexpr float kNowhere = std::numeric_limits<float>::quiet_NaN();
-        for (const IntrusivePtr<Unit>& unit : units_)
-            scratchPositions_.push_back(all || (unit->getType() & types) ? unit->getPosition()
-                                                                         : engine::Vec2(kNowhere, kNowhere));
+        for (std::size_t i = 0; i < passTypes_.size(); ++i)
+            scratchPositions_.push_back(all || (passTypes_[i] & types) ? passPositions_[i]
+                                                                       : engine::Vec2(kNowhere, kNowhere));
         found->grid.build(scratchPositions_, targetCell_);
         found->built = true;
     }

@@ -248,6 +248,8 @@ public:
 
 private:
     void releaseUnits();
+    // Asks the registered loader, if any, for what the kind draws, before it is built.
+    static void loadKindResources(const std::string& name);
     void loadLevelParams(pugi::xml_node node);
     void loadEvents(pugi::xml_node node);
     void loadUnits(pugi::xml_node node, const std::map<int, TripleRoute>& routes);
@@ -310,6 +312,9 @@ private:
     std::vector<engine::Vec2> scratchPositions_;
     std::vector<std::uint32_t> scratchIndices_;
     std::vector<TypedGrid> targetGrids_;
+    // The units' kinds and positions when a target pass first needed them.
+    std::vector<unsigned> passTypes_;
+    std::vector<engine::Vec2> passPositions_;
     float targetCell_ = 16;
     UnitGrid collisionGrid_;
     float bodyRadiusMin_ = 0, bodyRadiusMax_ = 0;

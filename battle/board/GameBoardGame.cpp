@@ -13,6 +13,7 @@
 #include "app/services/UserData.h"
 #include "battle/board/GameBoard.h"
 #include "battle/board/IGameLayer.h"
+#include "battle/board/InGameResources.h"
 #include "battle/level/LevelParams.h"
 #include "battle/routes/RouteGeometry.h"
 #include "battle/score/ScoreCounter.h"
@@ -80,7 +81,12 @@ void GameBoard::playSound(const char* sound) const {
 
 // --- Towers
 
+void GameBoard::loadKindResources(const std::string& name) {
+    if (InGameResources* loader = InGameResources::current()) loader->loadInGameResources(name);
+}
+
 IntrusivePtr<Unit> GameBoard::buildTower(const std::string& name, Unit* other) {
+    loadKindResources(name);
     IntrusivePtr<Unit> tower = UnitFile::build(name);
     if (!tower) return nullptr;
     tower->setName(name);
@@ -192,6 +198,7 @@ Unit* GameBoard::getTowerInLocation(const engine::Vec2& point) {
 Unit* GameBoard::createActiveSkillUnit(const std::string& name, const engine::Vec2& point, float lifetime,
                                        int count) {
     if (name.empty() || !isPlainUnitName(name)) return nullptr;
+    loadKindResources(name);
     const Card* card = CardsController::shared().getCard(name);
     int cost = card ? card->getIntParameter("cost") : 0;
     if (card && !canPay(cost)) {

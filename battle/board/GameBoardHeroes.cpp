@@ -21,6 +21,7 @@ Hero* GameBoard::createHero(const std::string& name, const engine::Vec2& point, 
         playSound(kSoundGameTowerBuyCancel);
         return nullptr;
     }
+    loadKindResources(name);
     // A hero placed by a script may have no card.
     IntrusivePtr<Unit> unit = card ? card->getUnit() : UnitFile::build(name);
     IntrusivePtr<Hero> hero(dynamic_cast<Hero*>(unit.get()));

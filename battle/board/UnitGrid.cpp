@@ -39,6 +39,14 @@ void UnitGrid::build(const std::vector<engine::Vec2>& points, float cellSize) {
         ys_.push_back(point.y);
     }
     cellSize = std::max(cellSize, 1e-3f);
+    // The points' whole extent, before bounds() may trim strays off.
+    if (!xs_.empty()) {
+        auto [lowX, highX] = std::minmax_element(xs_.begin(), xs_.end());
+        auto [lowY, highY] = std::minmax_element(ys_.begin(), ys_.end());
+        low_ = {*lowX, *lowY};
+        high_ = {*highX, *highY};
+    }
+    empty_ = xs_.empty();
     float minX, maxX, minY, maxY;
     bounds(xs_, cellSize, minX, maxX);
     bounds(ys_, cellSize, minY, maxY);
@@ -85,6 +93,11 @@ void UnitGrid::erase(std::size_t index) {
 
 void UnitGrid::move(std::size_t index, engine::Vec2 to) {
     int cell = finite(to) ? cellOf(to) : -1;
+    if (cell >= 0) {
+        low_ = empty_ ? to : engine::Vec2(std::min(low_.x, to.x), std::min(low_.y, to.y));
+        high_ = empty_ ? to : engine::Vec2(std::max(high_.x, to.x), std::max(high_.y, to.y));
+        empty_ = false;
+    }
     if (cell == cellOfPoint_[index]) return;
     erase(index);
     cellOfPoint_[index] = cell;
@@ -95,6 +108,10 @@ bool UnitGrid::query(engine::Vec2 centre, float halfWidth, float halfHeight,
                      std::vector<std::uint32_t>& out) const {
     if (!finite(centre) || !std::isfinite(halfWidth) || !std::isfinite(halfHeight)) return false;
     out.clear();
+    // A box clear of every point finds none: most of a creep's searches for the few heroes.
+    if (empty_ || centre.x + halfWidth < low_.x || centre.x - halfWidth > high_.x ||
+        centre.y + halfHeight < low_.y || centre.y - halfHeight > high_.y)
+        return true;
     int c0 = column(centre.x - halfWidth), c1 = column(centre.x + halfWidth);
     int r0 = row(centre.y - halfHeight), r1 = row(centre.y + halfHeight);
     for (int r = r0; r <= r1; ++r)

@@ -35,4 +35,7 @@ private:
     // The cell of each point, −1 for none.
     std::vector<int> cellOfPoint_;
     std::vector<float> xs_, ys_;
+    // Every point put in a cell lies within these (erased ones may have widened them).
+    engine::Vec2 low_, high_;
+    bool empty_ = true;
 };

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <string>
 
 #include "app/core/conversions.h"
@@ -35,6 +36,7 @@ void Mover::load(const pugi::xml_node& element) {
 void Mover::setRoute(const RoutePoints& points) {
     route_ = points;
     currentSegment_ = 0;
+    steadySegment_ = kNoSegment;
     if (route_.empty()) {
         onFinish();
         return;
@@ -45,26 +47,37 @@ void Mover::setRoute(const RoutePoints& points) {
 }
 
 void Mover::setLocation(const engine::Vec2& point, bool notify) {
+    steadySegment_ = kNoSegment;
     engine::Vec2 heading = (point - position_).normalized();
     position_ = point;
-    setDirection(heading);
+    chooseDirection(heading);
     if (notify && onChangePosition_) onChangePosition_(position_, direction_);
 }
 
 void Mover::setDirection(const engine::Vec2& heading) {
+    steadySegment_ = kNoSegment;
+    chooseDirection(heading);
+}
+
+unsigned Mover::nearestAllowedAngle(float d) const {
+    while (d < 0) d += 360;
+    float best = 1e9f;
+    unsigned nearest = currentAngle_;
+    for (unsigned angle : allowAngles_) {
+        float a = float(angle);
+        float diff = std::min(std::fabs(a - d), std::fabs(a - (d + 360)));
+        if (diff <= best) {
+            best = diff;
+            nearest = angle;
+        }
+    }
+    return nearest;
+}
+
+void Mover::chooseDirection(const engine::Vec2& heading) {
     if (allowAngles_.empty()) return;
     if (angleThreshold_ == 0) {
-        float d = getDirectionByVector(heading);
-        while (d < 0) d += 360;
-        float best = 1e9f;
-        for (unsigned angle : allowAngles_) {
-            float a = float(angle);
-            float diff = std::min(std::fabs(a - d), std::fabs(a - (d + 360)));
-            if (diff <= best) {
-                best = diff;
-                currentAngle_ = angle;
-            }
-        }
+        currentAngle_ = nearestAllowedAngle(getDirectionByVector(heading));
         return;
     }
     if (heading.x == 0 && heading.y == 0) return;
@@ -76,6 +89,37 @@ void Mover::setDirection(const engine::Vec2& heading) {
             return;
         }
     }
+}
+
+// Walking one segment, the heading wavers only by the rounding of the positions, which turns it
+// by far less than the margin below (a bound on that rounding many times over, for positions as
+// large as the segment's ends and steps as short as this one, plus a twentieth of a degree). Once
+// the heading's angle lies that far inside the range of one drawing direction, every later step of
+// the segment that is no shorter would choose the same direction, and the angle is not worked out
+// again.
+void Mover::stepTo(const engine::Vec2& point, float stepLength) {
+    if (steadySegment_ == currentSegment_ && stepLength >= steadyStep_) {
+        position_ = point;
+        if (onChangePosition_) onChangePosition_(position_, direction_);
+        return;
+    }
+    steadySegment_ = kNoSegment;
+    engine::Vec2 heading = (point - position_).normalized();
+    position_ = point;
+    chooseDirection(heading);
+    if (angleThreshold_ == 0 && !allowAngles_.empty() && currentSegment_ < route_.size()) {
+        const engine::Vec2& end = route_[currentSegment_];
+        float size = std::max(std::fabs(point.x) + std::fabs(point.y), std::fabs(end.x) + std::fabs(end.y));
+        float rounding = 16 * std::numeric_limits<float>::epsilon() * (size + 1) / stepLength;
+        float margin = 0.05f + float(rounding * 180 / M_PI);
+        float d = getDirectionByVector(heading);
+        if (std::isfinite(margin) && nearestAllowedAngle(d - margin) == currentAngle_ &&
+            nearestAllowedAngle(d + margin) == currentAngle_) {
+            steadySegment_ = currentSegment_;
+            steadyStep_ = stepLength;
+        }
+    }
+    if (onChangePosition_) onChangePosition_(position_, direction_);
 }
 
 void Mover::update(float dt) {
@@ -92,7 +136,7 @@ void Mover::update(float dt) {
     if (length > 0) {
         delta = delta / length;
         float k = (std::fabs(delta.x) + 1) / 2;
-        setLocation(position_ + delta * step * k, true);
+        stepTo(position_ + delta * step * k, step * k);
     }
     if (currentSegment_ == route_.size()) onFinish();
 }

@@ -44,18 +44,37 @@ public:
     virtual float getDefaultVelocity() const { return defaultVelocity_; }
     virtual void setDefaultVelocity(float velocity) { defaultVelocity_ = velocity; }
     virtual const std::vector<unsigned>& getAllowAngles() const { return allowAngles_; }
-    virtual void setAllowAngles(const std::vector<unsigned>& angles) { allowAngles_ = angles; }
+    virtual void setAllowAngles(const std::vector<unsigned>& angles) {
+        allowAngles_ = angles;
+        steadySegment_ = kNoSegment;
+    }
     virtual unsigned getAngleThresold() const { return angleThreshold_; }
-    virtual void setAngleThresold(unsigned threshold) { angleThreshold_ = threshold; }
+    virtual void setAngleThresold(unsigned threshold) {
+        angleThreshold_ = threshold;
+        steadySegment_ = kNoSegment;
+    }
     virtual unsigned getCurrentAngle() const { return currentAngle_; }
-    virtual void setCurrentAngle(unsigned angle) { currentAngle_ = angle; }
+    virtual void setCurrentAngle(unsigned angle) {
+        currentAngle_ = angle;
+        steadySegment_ = kNoSegment;
+    }
     virtual const OnChangePosition& getOnChangePosition() const { return onChangePosition_; }
     virtual void setOnChangePosition(OnChangePosition callback) { onChangePosition_ = std::move(callback); }
     virtual const OnFinish& getOnFinish() const { return onFinish_; }
     virtual void setOnFinish(OnFinish callback) { onFinish_ = std::move(callback); }
 
 private:
+    static constexpr unsigned kNoSegment = ~0u;
+    // The allowed angle nearest to a direction in degrees; current when none compares.
+    unsigned nearestAllowedAngle(float degrees) const;
+    void chooseDirection(const engine::Vec2& heading);
+    void stepTo(const engine::Vec2& point, float stepLength);
+
     RoutePoints route_;
+    // The segment along which the drawing direction is known not to change; kNoSegment for none.
+    unsigned steadySegment_ = kNoSegment;
+    // The shortest step that segment's direction was checked for.
+    float steadyStep_ = 0;
     unsigned syncSegment_ = 0;
     unsigned currentSegment_ = 0;
     engine::Vec2 position_;

@@ -245,7 +245,7 @@ LevelRun::Result LevelRun::run(const Options& options) {
     // A built place leaves the layer's list, so a script's place numbers stay those of the start.
     std::vector<bool> taken(original.size(), false);
 
-    std::set<int> sentMovers;
+    std::set<int> sentMovers, seen;
     std::map<int, float> heroSkillTimes;
     std::size_t nextStep = 0;
     unsigned lastWave = 0;
@@ -321,6 +321,8 @@ LevelRun::Result LevelRun::run(const Options& options) {
             if (options.maxWaves > 0 && int(wave) > options.maxWaves) break;
         }
         peakAlive = std::max(peakAlive, creepsOn(board));
+        for (const IntrusivePtr<Unit>& unit : board.getUnits())
+            if (seen.insert(unit->getId()).second) ++result.kinds[unit->getName()];
     }
     result.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     result.finished = board.isFinished();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <map>
 #include <optional>
 #include <string>
 #include <utility>
@@ -60,6 +61,8 @@ public:
         std::vector<std::string> built;
         // Build steps that built nothing, each as "kind@place: why".
         std::vector<std::string> skipped;
+        // How many units of each kind were on the board at some frame, whoever made them.
+        std::map<std::string, int> kinds;
         double simulatedSeconds = 0;
         double wallSeconds = 0;
         long frames = 0;

@@ -115,13 +115,15 @@ protected:
         place("small", {std::nanf(""), 10});
     }
     // What the walk over every unit in list order chooses, drawing the same random numbers.
-    std::vector<std::vector<Unit*>> bruteForceTargets() {
+    // Creeps look for heroes only when there are some.
+    std::vector<std::vector<Unit*>> bruteForceTargets(bool creepsLook = false) {
         std::vector<std::vector<Unit*>> chosen;
         for (const IntrusivePtr<Unit>& unit : board->getUnits()) {
             std::vector<Unit*> targets;
             for (const IntrusivePtr<Unit>& kept : unit->getTargets())
                 if (GameBoard::checkAvailableTarget(kept.get(), unit.get())) targets.push_back(kept.get());
-            std::size_t max = unit->getType() == UnitType::tower ? std::size_t(unit->getMaxTargets()) : 0;
+            bool looks = unit->getType() != UnitType::creep || creepsLook;
+            std::size_t max = looks ? std::size_t(unit->getMaxTargets()) : 0;
             std::vector<Unit*> suitable;
             for (const IntrusivePtr<Unit>& other : board->getUnits())
                 if (std::find(targets.begin(), targets.end(), other.get()) == targets.end() &&
@@ -171,6 +173,41 @@ TEST_F(NearbySearchTest, TargetChoiceEqualsTheWalkOverEveryUnit) {
             else
                 unit->setPosition(unit->getPosition() + engine::Vec2{35, -20});
         }
+    }
+}
+
+// Creeps looking for the few heroes among them, some heroes far off or at no number.
+TEST_F(NearbySearchTest, CreepsChooseAmongAFewHeroesAsTheWalkOverEveryUnitDoes) {
+    writeUnit("guard", unitXml("type=\"unit\" unittype=\"hero\" health=\"10\" phisics_bodyradius=\"12\"", "",
+                               kAllAngles));
+    writeUnit("brawler",
+              unitXml("type=\"unit\" unittype=\"creep\" health=\"10\" radius=\"40\" maxtargets=\"2\" "
+                      "phisics_bodyradius=\"8\"",
+                      "", kAllAngles));
+    crowd(400);
+    for (int i = 0; i < 200; ++i)
+        place("brawler", {400 + float(drand48() * 500 - 250), 300 + float(drand48() * 300 - 150)});
+    for (int i = 0; i < 12; ++i)
+        place("guard", i == 5   ? engine::Vec2(std::nanf(""), 0)
+                       : i == 7 ? engine::Vec2(9e5f, 9e5f)
+                                : engine::Vec2(150 + float(i) * 45, 200 + float(i % 4) * 60));
+    for (int round = 0; round < 3; ++round) {
+        srand48(200 + round);
+        std::vector<std::vector<Unit*>> expected = bruteForceTargets(true);
+        srand48(200 + round);
+        board->refreshTargetsForTowers();
+        std::size_t creepsWithHeroes = 0;
+        for (std::size_t i = 0; i < board->getUnits().size(); ++i) {
+            std::vector<Unit*> got;
+            for (const IntrusivePtr<Unit>& target : board->getUnits()[i]->getTargets())
+                got.push_back(target.get());
+            ASSERT_EQ(got, expected[i]) << "unit " << i << " in round " << round;
+            creepsWithHeroes += board->getUnits()[i]->getType() == UnitType::creep && !got.empty();
+        }
+        EXPECT_GT(creepsWithHeroes, 10u);
+        for (const IntrusivePtr<Unit>& unit : board->getUnits())
+            if (unit->getType() == UnitType::hero && std::isfinite(unit->getPosition().x))
+                unit->setPosition(unit->getPosition() + engine::Vec2{30, -25});
     }
 }
 

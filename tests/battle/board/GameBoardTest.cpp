@@ -5,6 +5,7 @@
 #include "app/services/UserData.h"
 #include "battle/BattleTypes.h"
 #include "battle/board/HeadlessGameLayer.h"
+#include "battle/board/InGameResources.h"
 #include "battle/grid/AStarGrid.h"
 #include "battle/score/ScoreCounter.h"
 #include "battle/units/Hero.h"
@@ -364,6 +365,53 @@ TEST_F(GameBoardTest, AHeroCardPaysItsCostAndIsDroppedOnlyOnAPassableCell) {
     EXPECT_EQ(board().getHeroes().size(), 1u);
     EXPECT_FLOAT_EQ(scout->getRadius(), 3) << "it ran its spawn event";
     EXPECT_EQ(board().getFinishLevelParams().goldSpent, 50);
+    CardsController::shared().reload();
+}
+
+// A loader that notes each group it was asked for and whether the board already held the kind.
+class RecordingResources : public InGameResources {
+public:
+    explicit RecordingResources(GameBoard& board) : board_(board) { InGameResources::setCurrent(this); }
+    ~RecordingResources() override { InGameResources::setCurrent(nullptr); }
+    void loadInGameResources(const std::string& group) override {
+        bool onBoard = false;
+        for (const IntrusivePtr<Unit>& unit : board_.getUnits())
+            onBoard = onBoard || unit->getName() == group;
+        loaded.push_back(group + (onBoard ? " (already on the board)" : ""));
+    }
+    std::vector<std::string> loaded;
+
+private:
+    GameBoard& board_;
+};
+
+TEST_F(GameBoardTest, EveryCardsKindHasItsResourcesLoadedBeforeItIsBuilt) {
+    write("ini/cards/cards.xml", R"(<cardslist><cards>
+      <tower name="post" paramcollection="cost:10"/>
+      <hero name="scout" paramcollection="cost:50"/>
+      <ability name="squad" paramcollection="cost:5"/></cards></cardslist>)");
+    write("ini/units/post.xml",
+          "<units><unit type=\"unit\" unittype=\"tower\" health=\"10\">" + kAllAngles + "</unit></units>");
+    write("ini/units/scout.xml", "<units><unit type=\"hero\" unittype=\"hero\" health=\"10\">" + kAllAngles +
+                                     creepMachine(0.2f) + "</unit></units>");
+    write("ini/units/squad.xml", "<units><unit type=\"desant\" unittype=\"desant\" health=\"10\">" +
+                                     kAllAngles + creepMachine(0.2f) + "</unit></units>");
+    engine::FileUtils::shared().setSearchPaths({dir_.path(), ""});
+    engine::FileUtils::shared().purgeCache();
+    CardsController::shared().reload();
+    board().setGrid(AStarGrid::create(2, 2, {40, 40}, {}, "1111"));
+    engine::Vec2 open = board().getGrid()->getCellPosition(0, 1);
+    RecordingResources resources(board());
+    ScoreCounter::shared().setMoney(ScoreCounter::kGold, 40, false);
+    EXPECT_EQ(layer->dropHero("scout", open), nullptr);
+    EXPECT_TRUE(resources.loaded.empty()) << "a hero the gold does not pay for loads nothing";
+    ScoreCounter::shared().setMoney(ScoreCounter::kGold, 200, false);
+    ASSERT_NE(layer->dropHero("scout", open), nullptr);
+    TowerPlaseDef place;
+    place.position = {20, 20};
+    ASSERT_NE(board().createTower("post", place, true), nullptr);
+    ASSERT_NE(board().createActiveSkillUnit("squad", {10, 10}, 999, 1), nullptr);
+    EXPECT_EQ(resources.loaded, (std::vector<std::string>{"scout", "post", "squad"}));
     CardsController::shared().reload();
 }
 

@@ -45,6 +45,36 @@ TEST(MoverTest, AFastMoverSkipsTheWaypointsOfOneStep) {
     EXPECT_FLOAT_EQ(climber.getLocation().y, 5);
 }
 
+// Every step's drawing direction is the one its own heading picks, also where rounding tips a
+// heading to and fro across the border between two directions (walking due east, on a 45° line),
+// on slow and fast, short and long steps, and after a slow-down in the middle of a segment.
+TEST(MoverTest, EveryStepTakesTheDirectionItsHeadingPicks) {
+    struct Case {
+        RoutePoints route;
+        float velocity;
+    };
+    const Case cases[] = {
+        {{{-40, 420}, {1400, 420.024f}}, 55},   {{{1300, 20}, {20, 20.5f}}, 55},
+        {{{0.3f, 700.1f}, {700.3f, 0.1f}}, 90}, {{{900, 460}, {1060, 340}, {1400, 340}, {1390, 700}}, 30},
+        {{{5000, -3000}, {5001, -2000}}, 2},    {{{20, 40}, {1346, 63}, {20, 86}}, 300},
+    };
+    for (const Case& c : cases) {
+        Mover mover, fresh;
+        for (Mover* m : {&mover, &fresh}) m->setAllowAngles({0, 90, 180, 270});
+        mover.setVelocity(c.velocity);
+        mover.setRoute(c.route);
+        engine::Vec2 previous = mover.getLocation();
+        for (int step = 0; step < 4000 && mover.getRouteCurrentSegment() < c.route.size(); ++step) {
+            if (step == 300) mover.setVelocity(c.velocity / 40);
+            mover.update(1.f / 60);
+            fresh.setDirection((mover.getLocation() - previous).normalized());
+            previous = mover.getLocation();
+            ASSERT_EQ(mover.getCurrentAngle(), fresh.getCurrentAngle())
+                << "step " << step << " of the route from " << c.route.front().x << "x" << c.route.front().y;
+        }
+    }
+}
+
 TEST(MoverTest, AnglesFollowTheHeading) {
     Mover mover;
     mover.setAllowAngles({45, 135, 225, 315});

@@ -118,13 +118,14 @@ TEST_F(BattleContentCheckTest, TheLevelTableAndTheCardsNameWhatExists) {
   <level_3/>
   <level_4/>
   <level_5/>
-  <level_7/>
+  <level_6/>
+  <level_8/>
   <level_1_hard/>
   <level_2_hard/>
 </levels>)");
-    EXPECT_TRUE(has(levels, "6: level_5 has no map ini/maps/map4.xml"));
-    EXPECT_TRUE(has(levels, "7: level_7 follows a gap in the numbering"));
-    EXPECT_TRUE(has(levels, "9: level_2_hard has no map ini/maps/map1_hard.xml"));
+    EXPECT_TRUE(has(levels, "7: level_6 has no map ini/maps/map5.xml"));
+    EXPECT_TRUE(has(levels, "8: level_8 follows a gap in the numbering"));
+    EXPECT_TRUE(has(levels, "10: level_2_hard has no map ini/maps/map1_hard.xml"));
     EXPECT_EQ(levels.size(), 3u);
     std::vector<std::string> cards = messagesFor("ini/cards/cards.xml", R"(<cardslist><cards>
   <tower name="tower_gunman" paramcollection="cost:100,sellrate:0.5"/>

@@ -103,6 +103,23 @@ TEST_F(LevelRunTest, TheFourthLevelPlaysHeroesAbilitiesTheRobotAndTheRam) {
         << "the greedy player fires the robot's rocket";
 }
 
+TEST_F(LevelRunTest, TheFifthLevelPlaysTheShadeTheAirshipAndItsMilitia) {
+    LevelRun::Options options;
+    options.level = 5;
+    options.build = LevelRun::parseBuild("tower_gunman@3,tower_magic@4,hero_shade@560x300,tower_gunman@6");
+    ASSERT_TRUE(options.build);
+    LevelRun::Result result = LevelRun().run(options);
+    ASSERT_TRUE(result.finished);
+    EXPECT_TRUE(result.skipped.empty()) << testing::PrintToString(result.skipped);
+    for (const char* step : {"hero_shade@560.00x300.00", "roadmover_airship"})
+        EXPECT_NE(std::find(result.built.begin(), result.built.end(), step), result.built.end())
+            << step << " in " << testing::PrintToString(result.built);
+    EXPECT_EQ(result.kinds["desant_militia"], 3) << testing::PrintToString(result.kinds);
+    EXPECT_GT(result.kinds["creep_raider"], 0);
+    EXPECT_EQ(Macros::get("unit"), "hero_shade") << "the raiders wore the shade down and it slipped away";
+    EXPECT_NE(Macros::get("oldpos"), Macros::get("newpos"));
+}
+
 TEST_F(LevelRunTest, ASurvivalRunStopsAtItsWaveLimitAndReportsAsJsonAndAChart) {
     LevelRun::Options options;
     options.level = 4;
