@@ -167,13 +167,16 @@ public:
         updateSeconds += std::chrono::duration<double>(updated - start).count();
         frameSeconds += std::chrono::duration<double>(Clock::now() - start).count();
         ++frames;
+        // Outside the timed part: the frame that breaks batching most, as effects come and go.
+        worstOverFloor = std::max(worstOverFloor, double(stats().drawCalls) - double(floor()));
     }
     void resetTimes() {
         updateSeconds = frameSeconds = 0;
+        worstOverFloor = -1e9;
         frames = 0;
     }
 
-    double updateSeconds = 0, frameSeconds = 0;
+    double updateSeconds = 0, frameSeconds = 0, worstOverFloor = -1e9;
     long frames = 0;
 
     // Units with a target: the towers that shoot.
@@ -217,6 +220,7 @@ void BM_BattleDrawFrame(benchmark::State& state) {
     state.counters["draw_calls"] = double(battle.stats().drawCalls);
     state.counters["draw_call_floor"] = double(battle.floor());
     state.counters["calls_over_floor"] = double(battle.stats().drawCalls) - double(battle.floor());
+    state.counters["calls_over_floor_worst"] = battle.worstOverFloor;
     state.counters["quads"] = double(battle.stats().quads);
     state.counters["units"] = double(battle.board().getUnits().size());
     state.counters["firing"] = double(battle.firing());

@@ -4,6 +4,7 @@
 #include "app/services/ImageManager.h"
 #include "battle/units/Unit.h"
 #include "battle_ui/effects/effect_helpers.h"
+#include "battle_ui/layer/MapDrawOrder.h"
 #include "engine/actions/DelayTime.h"
 #include "engine/actions/FadeTo.h"
 #include "engine/actions/MoveBy.h"
@@ -30,7 +31,9 @@ IntrusivePtr<engine::Animation> sparkles(const std::string& animation) {
 ShootsEffectHealing* ShootsEffectHealing::create(Unit* target, const std::string& image,
                                                  const std::string& animation) {
     auto effect = make_intrusive<ShootsEffectHealing>();
-    return effect->init(target, image, animation) ? engine::autoreleased(std::move(effect)) : nullptr;
+    if (!effect->init(target, image, animation)) return nullptr;
+    effect->setGlobalZOrder(MapDrawOrder::healing);
+    return engine::autoreleased(std::move(effect));
 }
 
 bool ShootsEffectHealing::init(Unit* target, const std::string& image, const std::string& animation) {

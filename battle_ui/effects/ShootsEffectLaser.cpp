@@ -6,6 +6,7 @@
 #include "app/core/conversions.h"
 #include "app/services/ImageManager.h"
 #include "battle/units/Unit.h"
+#include "battle_ui/layer/MapDrawOrder.h"
 #include "engine/actions/FadeTo.h"
 #include "engine/actions/RemoveSelf.h"
 #include "engine/actions/Sequence.h"
@@ -13,7 +14,9 @@
 ShootsEffectLaser* ShootsEffectLaser::create(Unit* shooter, Unit* target,
                                              const ParamCollection& description) {
     auto effect = make_intrusive<ShootsEffectLaser>();
-    return effect->init(shooter, target, description) ? engine::autoreleased(std::move(effect)) : nullptr;
+    if (!effect->init(shooter, target, description)) return nullptr;
+    effect->setGlobalZOrder(MapDrawOrder::beams);
+    return engine::autoreleased(std::move(effect));
 }
 
 const char* ShootsEffectLaser::positionKey(int facing) {

@@ -15,6 +15,7 @@
 #include "battle_ui/effects/ShootsEffectsIce.h"
 #include "battle_ui/effects/ShootsEffectsLighting.h"
 #include "battle_ui/effects/effect_helpers.h"
+#include "battle_ui/layer/MapDrawOrder.h"
 #include "framework/core/xmlLoader.h"
 
 namespace {
@@ -120,6 +121,7 @@ void custom(Nodes& out, Unit* target, const ParamCollection& description) {
     IntrusivePtr<engine::Node> node = xmlLoader::load_node(description.get("effect"));
     if (!node) return;
     node->setPosition(target->getPosition());
+    MapDrawOrder::set(node.get(), MapDrawOrder::custom);
     out.push_back(node);
 }
 

@@ -3,13 +3,16 @@
 #include "app/core/IntrusivePtr.h"
 #include "battle/board/GameBoard.h"
 #include "battle_ui/effects/effect_helpers.h"
+#include "battle_ui/layer/MapDrawOrder.h"
 #include "engine/actions/DelayTime.h"
 #include "engine/actions/RemoveSelf.h"
 #include "engine/actions/Sequence.h"
 
 ShootsEffectsBullet* ShootsEffectsBullet::create(engine::Vec2 point) {
     auto effect = make_intrusive<ShootsEffectsBullet>();
-    return effect->init(point) ? engine::autoreleased(std::move(effect)) : nullptr;
+    if (!effect->init(point)) return nullptr;
+    effect->setGlobalZOrder(MapDrawOrder::bursts);
+    return engine::autoreleased(std::move(effect));
 }
 
 bool ShootsEffectsBullet::init(engine::Vec2 point) {

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "battle/units/Unit.h"
+#include "battle_ui/layer/MapDrawOrder.h"
 #include "engine/actions/Animate.h"
 #include "engine/actions/RepeatForever.h"
 
@@ -22,8 +23,9 @@ ShootsEffectsLighting* ShootsEffectsLighting::create(Unit* source, Unit* target,
                                                      engine::Vec2 targetOffset, float lifetime,
                                                      engine::Action* animation) {
     auto effect = make_intrusive<ShootsEffectsLighting>();
-    bool made = effect->init(source, target, sourceOffset, targetOffset, lifetime, animation);
-    return made ? engine::autoreleased(std::move(effect)) : nullptr;
+    if (!effect->init(source, target, sourceOffset, targetOffset, lifetime, animation)) return nullptr;
+    effect->setGlobalZOrder(MapDrawOrder::bolts);
+    return engine::autoreleased(std::move(effect));
 }
 
 bool ShootsEffectsLighting::init(Unit* source, Unit* target, engine::Vec2 sourceOffset,

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <iterator>
+#include <map>
 #include <string>
+#include <typeinfo>
 
 #include "EffectsFixture.h"
 #include "app/services/ImageManager.h"
@@ -12,6 +14,7 @@
 #include "battle_ui/effects/ShootsEffectsFreezing.h"
 #include "battle_ui/effects/ShootsEffectsIce.h"
 #include "battle_ui/effects/ShootsEffectsLighting.h"
+#include "battle_ui/layer/MapDrawOrder.h"
 
 namespace {
 
@@ -261,6 +264,31 @@ TEST_F(ShootsEffectsCasesTest, FreezingSwapsTheSkinsWhileItLasts) {
     frames(1);
     EXPECT_EQ(kept[0]->getParent(), nullptr);
     EXPECT_FALSE(frozen->isVisible());
+}
+
+// On the map each kind of effect has a global z of its own between the units and their bars, so
+// that effects drawn from different pictures never take turns within one band.
+TEST_F(ShootsEffectsCasesTest, EachKindOfEffectDrawsInABandOfItsOwnOverTheUnits) {
+    Unit* shooter = tower({0, 0}, "fireRate=\"2\" fireTime=\"1\" electroRate=\"1\" electroTime=\"1\"");
+    Unit* target = creep({300, 0});
+    write("ini/effects/puff.xml", R"(<node type="node"/>)");
+    std::map<std::string, float> bands;
+    for (const char* description :
+         {"type:bullet", "type:laser,width:2", "type:lighting,lifetime:0.3", "type:fire",
+          "type:medic,animation:blue", "type:freezing", "type:custom,effect:ini/effects/puff.xml"})
+        for (const IntrusivePtr<engine::Node>& node : shoot(shooter, target, description)) {
+            std::string kind = typeid(*node).name();
+            float z = node->getGlobalZOrder();
+            EXPECT_GT(z, MapDrawOrder::units) << kind;
+            EXPECT_LT(z, MapDrawOrder::bars) << kind;
+            for (const auto& [other, band] : bands) {
+                if (other == kind) continue;
+                EXPECT_NE(z, band) << kind << " shares its band with " << other;
+            }
+            bands[kind] = z;
+        }
+    EXPECT_EQ(bands.size(), 8u)
+        << "bursts, beams, bolts, sparks, flames, healing, ice blocks, described effects";
 }
 
 TEST_F(ShootsEffectsCasesTest, HealingRisesAboveEverythingAndFades) {
