@@ -56,6 +56,13 @@ void layerPicturesAndTexts(engine::Node* node, int& z, int& lastKind) {
     for (; i < children.size(); ++i) visitChild(children[i]);
 }
 
+// Raises a subtree's layers by the same amount, keeping their order among themselves.
+void lift(engine::Node* node, float by) {
+    node->setGlobalZOrder(node->getGlobalZOrder() + by);
+    for (const auto& child : node->getChildren())
+        if (child) lift(child.get(), by);
+}
+
 }  // namespace
 
 CardsStack* CardsStack::create() {
@@ -320,6 +327,8 @@ bool CardsStack::owns(const UICard* card) const {
 void CardsStack::onCardDragBegan(UICard* card) {
     for (const IntrusivePtr<UICard>& other : cards_)
         if (other.get() != card) other->setDragEnabled(false);
+    // Among the layers every pile of the hand shares, the dragged card goes over all of them.
+    if (layered_ && owns(card)) lift(card, kDraggedLayers);
 }
 
 void CardsStack::onCardDragEnded(UICard* card) {
@@ -327,7 +336,13 @@ void CardsStack::onCardDragEnded(UICard* card) {
     for (const IntrusivePtr<UICard>& other : cards_)
         if (other.get() != card) other->setDragEnabled(true);
     if (!owns(card)) return;
-    engine::Action* back = engine::EaseBackOut::create(engine::MoveTo::create(kSlideBackSeconds, {0, 0}));
+    engine::Action* slide = engine::EaseBackOut::create(engine::MoveTo::create(kSlideBackSeconds, {0, 0}));
+    // Over the other piles until it is back in its own.
+    engine::Action* back =
+        engine::Sequence::create({slide, engine::CallFunc::create([card] {
+                                      if (auto* pile = dynamic_cast<CardsStack*>(card->getParent()))
+                                          pile->layer();
+                                  })});
     back->setTag(kSlideBackTag);
     card->stopActionByTag(kSlideBackTag);
     card->runAction(back);

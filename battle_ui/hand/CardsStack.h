@@ -25,6 +25,8 @@ public:
     static constexpr int kDefaultCardsShown = 3;
     // Seconds a dropped card takes to slide back onto its pile.
     static constexpr float kSlideBackSeconds = 0.5f;
+    // How far a dragged card's layers rise above those of every pile.
+    static constexpr float kDraggedLayers = 1000;
 
     // A pile that a description fills ("cardcount", "cardsshow", "endlessstack", the entity
     // "cards").

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "battle_ui/hand/CardsStack.h"
@@ -255,4 +256,39 @@ TEST_F(CardsStackTest, ALayeredPileKeepsItsDrawingOrderAndPilesInOneScopeShareDr
         other->setLayered(true);
     }
     EXPECT_EQ(picturesCalls(drawn(hand.get())), onePile);
+}
+
+namespace {
+
+// The global z of every node of a subtree, lowest and highest.
+std::pair<float, float> layersOf(engine::Node* node) {
+    std::pair<float, float> range{node->getGlobalZOrder(), node->getGlobalZOrder()};
+    for (const auto& child : node->getChildren()) {
+        if (!child) continue;
+        auto [low, high] = layersOf(child.get());
+        range = {std::min(range.first, low), std::max(range.second, high)};
+    }
+    return range;
+}
+
+}  // namespace
+
+// A card dragged out of a layered pile draws over every other pile of the hand, and goes back
+// into its pile's layers once it has slid home.
+TEST_F(CardsStackTest, ADraggedCardOfALayeredPileDrawsOverTheOtherPiles) {
+    CardsStack* dragged = pile("tower_free");
+    CardsStack* neighbour = pile("ability_a");
+    neighbour->setPosition(410, 200);
+    dragged->setLayered(true);
+    neighbour->setLayered(true);
+    UICard* card = dragged->getCards().front().get();
+    const auto before = layersOf(card);
+    input().touchesBegan({{1, {300, 200}}});
+    frame(kFrame);
+    input().touchesMoved({{1, {360, 200}}});
+    frame(kFrame);
+    EXPECT_GT(layersOf(card).first, layersOf(neighbour).second) << "while dragged";
+    input().touchesEnded({{1, {360, 200}}});
+    frames(int(CardsStack::kSlideBackSeconds / kFrame) + 5);
+    EXPECT_EQ(layersOf(card), before) << "back in its pile";
 }
