@@ -7,7 +7,7 @@
 //   and parabolic flights, topped up as they land, against the same flat arrays flying as many
 //   projectiles and testing each landing against its target;
 // - that board again with heroes walking the path grid and fighting, and healers among the creeps,
-//   against the same floor;
+//   against that floor with as many heroes and healers walking and testing every creep and healer;
 // - loading each sample level (map, units, waves, grid) against parsing its files with pugixml.
 #include <benchmark/benchmark.h>
 
@@ -157,19 +157,19 @@ std::vector<engine::Vec2> floorTowers() {
     }
 }
 
-// Every tower tests every creep; its target is the first one in reach. Gives the tests made.
-[[gnu::noinline]] std::uint64_t chooseTargets(const std::vector<engine::Vec2>& towers,
+// Every seeker (a tower, a hero, a healer) tests every walker; its target is the first one in
+// reach. Gives the tests made.
+[[gnu::noinline]] std::uint64_t chooseTargets(const std::vector<engine::Vec2>& seekers,
                                               const std::vector<Walker>& walkers, std::vector<int>& targets) {
     const float reach = 140 + 20 + 12, k = 1.5f;
     std::uint64_t tests = 0;
-    for (int t = 0; t < kTowers; ++t) {
-        targets[std::size_t(t)] = -1;
-        for (int c = 0; c < kCreeps; ++c) {
+    for (std::size_t t = 0; t < seekers.size(); ++t) {
+        targets[t] = -1;
+        for (std::size_t c = 0; c < walkers.size(); ++c) {
             ++tests;
-            float dx = towers[std::size_t(t)].x - walkers[std::size_t(c)].at.x;
-            float dy = std::fabs(towers[std::size_t(t)].y - walkers[std::size_t(c)].at.y) * k;
-            if (dx * dx + dy * dy <= reach * reach && targets[std::size_t(t)] < 0)
-                targets[std::size_t(t)] = c;
+            float dx = seekers[t].x - walkers[c].at.x;
+            float dy = std::fabs(seekers[t].y - walkers[c].at.y) * k;
+            if (dx * dx + dy * dy <= reach * reach && targets[t] < 0) targets[t] = int(c);
         }
     }
     return tests;
@@ -335,35 +335,34 @@ void BM_Battle_BoardFrameMixedHeroes(benchmark::State& state) {
 }
 BENCHMARK(BM_Battle_BoardFrameMixedHeroes)->Unit(benchmark::kMicrosecond);
 
-// The flat floor above, with as many projectiles flying the same three flights at the same
-// speeds, each landing tested against its target and replaced at once.
-void BM_Battle_FloorFlatArraysMixed(benchmark::State& state) {
+// As many projectiles as the mixed frame flies, on the same three flights at the same speeds, from
+// the floor's towers at its creeps; each landing is tested against its target and replaced at once.
+struct FlatProjectiles {
     struct Projectile {
         int flight = 0;
         std::size_t target = 0;
         engine::Vec2 start, at, aim;
         float elapsed = 0;
     };
-    FlatFloor floor;
-    const std::vector<Walker>& walkers = floor.walkers;
-    const std::vector<engine::Vec2>& towers = floor.towers;
-    std::vector<Projectile> projectiles(kProjectiles);
+    std::vector<Projectile> projectiles = std::vector<Projectile>(kProjectiles);
     std::size_t next = 0;
-    auto launch = [&](Projectile& p) {
+    std::uint64_t landings = 0, hits = 0;
+
+    explicit FlatProjectiles(const FlatFloor& floor) {
+        for (Projectile& p : projectiles) launch(p, floor);
+    }
+    void launch(Projectile& p, const FlatFloor& floor) {
         p.flight = int(next % 3);
-        p.start = p.at = towers[next % kTowers];
+        p.start = p.at = floor.towers[next % kTowers];
         p.target = (next * 7919) % kCreeps;
-        p.aim = walkers[p.target].at;
+        p.aim = floor.walkers[p.target].at;
         p.elapsed = 0;
         ++next;
-    };
-    for (Projectile& p : projectiles) launch(p);
-    std::uint64_t landings = 0, hits = 0;
-    for (auto _ : state) {
-        floor.frame();
+    }
+    void frame(const FlatFloor& floor) {
         for (Projectile& p : projectiles) {
             bool landed = false;
-            if (p.flight == 1) p.aim = walkers[p.target].at;
+            if (p.flight == 1) p.aim = floor.walkers[p.target].at;
             if (p.flight < 2) {
                 engine::Vec2 d = p.aim - p.at;
                 float length = d.length(), step = kProjectileVelocity * kStep;
@@ -378,16 +377,74 @@ void BM_Battle_FloorFlatArraysMixed(benchmark::State& state) {
             }
             if (!landed) continue;
             ++landings;
-            hits += p.at.distance(walkers[p.target].at) < 20;
-            launch(p);
+            hits += p.at.distance(floor.walkers[p.target].at) < 20;
+            launch(p, floor);
         }
         benchmark::DoNotOptimize(projectiles.data());
+    }
+};
+
+// The flat floor above, and its projectiles.
+void BM_Battle_FloorFlatArraysMixed(benchmark::State& state) {
+    FlatFloor floor;
+    FlatProjectiles flying(floor);
+    for (auto _ : state) {
+        floor.frame();
+        flying.frame(floor);
         benchmark::ClobberMemory();
     }
-    benchmark::DoNotOptimize(hits);
-    state.counters["distance_tests_per_frame"] = double(floor.tests + landings) / double(state.iterations());
+    benchmark::DoNotOptimize(flying.hits);
+    state.counters["distance_tests_per_frame"] =
+        double(floor.tests + flying.landings) / double(state.iterations());
 }
 BENCHMARK(BM_Battle_FloorFlatArraysMixed)->Unit(benchmark::kMicrosecond);
+
+// The mixed floor with the heroes frame's own units: 50 healers walking polylines among the creeps
+// and 10 heroes walking straight at the heroes' pace to a new point every 2 s, every one of them
+// testing every creep and every healer as its target.
+void BM_Battle_FloorFlatArraysMixedHeroes(benchmark::State& state) {
+    constexpr int kHeroes = 10, kHealers = 50;
+    constexpr float kHeroVelocity = 90;
+    FlatFloor floor;
+    FlatProjectiles flying(floor);
+    std::vector<Walker> healers(kHealers);
+    for (int i = 0; i < kHealers; ++i) {
+        healers[std::size_t(i)].points = polyline(i * 13);
+        healers[std::size_t(i)].at = healers[std::size_t(i)].points.front();
+    }
+    // The cells of the heroes frame's path grid: 19 x 22 of 73 x 36 points.
+    auto cell = [](long column, long row) { return engine::Vec2{73.f * float(column), 36.f * float(row)}; };
+    std::vector<engine::Vec2> heroes, goals(kHeroes), seekers;
+    for (int i = 0; i < kHeroes; ++i) heroes.push_back(cell(i, 10));
+    std::vector<int> creepTargets(kHeroes + kHealers), healerTargets(kHeroes + kHealers);
+    std::uint64_t tests = 0;
+    long frame = 0;
+    for (auto _ : state) {
+        floor.frame();
+        flying.frame(floor);
+        stepWalkers(healers);
+        if (frame++ % 120 == 0)
+            for (int i = 0; i < kHeroes; ++i)
+                goals[std::size_t(i)] = cell((frame / 120 + i * 3) % 19, (i * 7) % 22);
+        for (int i = 0; i < kHeroes; ++i) {
+            engine::Vec2& at = heroes[std::size_t(i)];
+            engine::Vec2 d = goals[std::size_t(i)] - at;
+            float length = d.length(), step = kHeroVelocity * kStep;
+            at = step >= length ? goals[std::size_t(i)] : at + d * (step / length);
+        }
+        seekers.assign(heroes.begin(), heroes.end());
+        for (const Walker& healer : healers) seekers.push_back(healer.at);
+        tests += chooseTargets(seekers, floor.walkers, creepTargets);
+        tests += chooseTargets(seekers, healers, healerTargets);
+        benchmark::DoNotOptimize(creepTargets.data());
+        benchmark::DoNotOptimize(healerTargets.data());
+        benchmark::ClobberMemory();
+    }
+    benchmark::DoNotOptimize(flying.hits);
+    state.counters["distance_tests_per_frame"] =
+        double(floor.tests + flying.landings + tests) / double(state.iterations());
+}
+BENCHMARK(BM_Battle_FloorFlatArraysMixedHeroes)->Unit(benchmark::kMicrosecond);
 
 struct SampleLevel {
     int index;
