@@ -56,11 +56,16 @@ void layerPicturesAndTexts(engine::Node* node, int& z, int& lastKind) {
     for (; i < children.size(); ++i) visitChild(children[i]);
 }
 
+template <class Visit>
+void eachInSubtree(engine::Node* node, const Visit& visit) {
+    visit(node);
+    for (const auto& child : node->getChildren())
+        if (child) eachInSubtree(child.get(), visit);
+}
+
 // Raises a subtree's layers by the same amount, keeping their order among themselves.
 void lift(engine::Node* node, float by) {
-    node->setGlobalZOrder(node->getGlobalZOrder() + by);
-    for (const auto& child : node->getChildren())
-        if (child) lift(child.get(), by);
+    eachInSubtree(node, [by](engine::Node* each) { each->setGlobalZOrder(each->getGlobalZOrder() + by); });
 }
 
 }  // namespace
@@ -210,12 +215,7 @@ void CardsStack::setLayered(bool layered) {
         layer();
         return;
     }
-    auto flatten = [](auto& self, engine::Node* node) -> void {
-        node->setGlobalZOrder(0);
-        for (const auto& child : node->getChildren())
-            if (child) self(self, child.get());
-    };
-    flatten(flatten, this);
+    eachInSubtree(this, [](engine::Node* each) { each->setGlobalZOrder(0); });
 }
 
 void CardsStack::layer() {
