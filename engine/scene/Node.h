@@ -2,12 +2,14 @@
 
 #include <cstdint>
 #include <functional>
+#include <new>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "engine/core/AffineTransform.h"
+#include "engine/core/BlockPool.h"
 #include "engine/core/Color.h"
 #include "engine/core/Geometry.h"
 #include "engine/core/Ref.h"
@@ -44,6 +46,14 @@ public:
     static Node* create();
     Node();
     ~Node() override;
+
+    // Nodes come from the block pool: a screen or a wave makes and drops them by the thousand.
+    static void* operator new(std::size_t size) { return BlockPool::allocate(size); }
+    static void* operator new(std::size_t size, std::align_val_t) { return BlockPool::allocate(size); }
+    static void operator delete(void* block, std::size_t size) noexcept { BlockPool::release(block, size); }
+    static void operator delete(void* block, std::size_t size, std::align_val_t) noexcept {
+        BlockPool::release(block, size);
+    }
     // Second construction step for subclasses; false makes create() give null.
     virtual bool init() { return true; }
 
