@@ -26,7 +26,7 @@ using bench_support::buildByHand;
 using bench_support::kNodes;
 using Screen = bench_support::SceneLoadScreen;
 
-// The first build of a file: read, parsed, compiled and built. The compiled file is forgotten
+// The first build of a file: read, compiled from its text and built. The compiled file is forgotten
 // before each round, outside the timing.
 void BM_SceneLoad_Build(benchmark::State& state) {
     Screen screen;

@@ -32,13 +32,21 @@ struct Pool {
 // Trivially destroyed, so objects that other statics drop at exit still find it.
 constinit Pool shared;
 
-Pool& pool() { return shared; }
+Pool& pool() {
+    return shared;
+}
 
-std::size_t classOf(std::size_t size) { return (size + BlockPool::kAlignment - 1) / BlockPool::kAlignment - 1; }
+std::size_t classOf(std::size_t size) {
+    return (size + BlockPool::kAlignment - 1) / BlockPool::kAlignment - 1;
+}
 
-void* fromHeap(std::size_t size) { return ::operator new(size, std::align_val_t(BlockPool::kAlignment)); }
+void* fromHeap(std::size_t size) {
+    return ::operator new(size, std::align_val_t(BlockPool::kAlignment));
+}
 
-void toHeap(void* block) noexcept { ::operator delete(block, std::align_val_t(BlockPool::kAlignment)); }
+void toHeap(void* block) noexcept {
+    ::operator delete(block, std::align_val_t(BlockPool::kAlignment));
+}
 
 }  // namespace
 
@@ -100,7 +108,9 @@ void BlockPool::release(void* block, std::size_t size) noexcept {
 #endif
 }
 
-std::size_t BlockPool::blocksInUse() { return pool().inUse; }
+std::size_t BlockPool::blocksInUse() {
+    return pool().inUse;
+}
 
 bool BlockPool::reusesBlocks() {
 #ifdef DECKGUARD_POOL_BYPASS

@@ -9,6 +9,8 @@
 #include "app/core/ParamCollection.h"
 #include "app/core/conversions.h"
 #include "engine/resources/FileUtils.h"
+#include "framework/core/DescriptionScanner.h"
+#include "framework/core/Factory.h"
 #include "framework/core/LoaderProblems.h"
 #include "framework/core/PropertyRegistry.h"
 #include "framework/core/PropertyTable.h"
@@ -185,9 +187,85 @@ std::uint32_t hashOf(std::string_view text) {
     return hash;
 }
 
-bool elementNamed(pugi::xml_node child) {
-    const char* name = child.name();
-    return name[0] == 'n' && name[1] == 'o' && name[2] == 'd' && name[3] == 'e' && name[4] == 0;
+// The two forms a tree is compiled from, read the same way: a parsed document's elements, and
+// the elements a scanner read from text. Only elements are seen.
+class ParsedSource {
+public:
+    explicit ParsedSource(pugi::xml_node node) : node_(node) {}
+    explicit operator bool() const { return bool(node_); }
+    ParsedSource firstChild() const { return ParsedSource(element(node_.first_child())); }
+    ParsedSource nextSibling() const { return ParsedSource(element(node_.next_sibling())); }
+    std::string_view tag() const { return node_.name(); }
+    bool isNode() const {
+        const char* name = node_.name();
+        return name[0] == 'n' && name[1] == 'o' && name[2] == 'd' && name[3] == 'e' && name[4] == 0;
+    }
+    template <class Visit>
+    void eachAttribute(Visit&& visit) const {
+        // Each text is measured once: the loader reads thousands of attributes.
+        for (pugi::xml_attribute a = node_.first_attribute(); a; a = a.next_attribute()) {
+            const char* name = a.name();
+            const char* value = a.value();
+            std::string_view raw(value, lengthOf(value));
+            visit(name, std::string_view(name, lengthOf(name)), raw, hasMacro(raw));
+        }
+    }
+    std::string_view attribute(const char* name) const { return node_.attribute(name).value(); }
+    template <class Place>
+    void place(Place& place) const {
+        place.parsed = node_;
+    }
+
+private:
+    static pugi::xml_node element(pugi::xml_node node) {
+        while (node && node.type() != pugi::node_element) node = node.next_sibling();
+        return node;
+    }
+    pugi::xml_node node_;
+};
+
+class ScannedSource {
+public:
+    ScannedSource(const DescriptionScanner& scanner, std::uint32_t index)
+        : scanner_(&scanner), index_(index) {}
+    explicit operator bool() const { return index_ != DescriptionScanner::kNone; }
+    ScannedSource firstChild() const { return {*scanner_, self().firstChild}; }
+    ScannedSource nextSibling() const { return {*scanner_, self().nextSibling}; }
+    std::string_view tag() const { return {self().tag, self().tagSize}; }
+    bool isNode() const { return tag() == "node"; }
+    template <class Visit>
+    void eachAttribute(Visit&& visit) const {
+        const DescriptionScanner::Attribute* a = scanner_->attributes().data() + self().firstAttribute;
+        for (const auto* end = a + self().attributeCount; a != end; ++a)
+            visit(a->name, std::string_view(a->name, a->nameSize), std::string_view(a->value, a->valueSize),
+                  a->macro);
+    }
+    std::string_view attribute(std::string_view name) const {
+        const DescriptionScanner::Attribute* a = scanner_->attributes().data() + self().firstAttribute;
+        for (const auto* end = a + self().attributeCount; a != end; ++a)
+            if (std::string_view(a->name, a->nameSize) == name) return {a->value, a->valueSize};
+        return {};
+    }
+    template <class Place>
+    void place(Place& place) const {
+        place.offset = self().offset;
+    }
+
+private:
+    const DescriptionScanner::Element& self() const { return scanner_->elements()[index_]; }
+    const DescriptionScanner* scanner_;
+    std::uint32_t index_;
+};
+
+CompiledElement::PartKind partKindOf(std::string_view tag) {
+    using Kind = CompiledElement::PartKind;
+    return tag == "children"              ? Kind::Children
+           : tag == "items"               ? Kind::Items
+           : tag == "children_nonscissor" ? Kind::Nonscissor
+           : tag == "actions"             ? Kind::Actions
+           : tag == "events"              ? Kind::Events
+           : tag == "macroses"            ? Kind::Macroses
+                                          : Kind::Entity;
 }
 
 std::int64_t nanoseconds(const struct timespec& time) {
@@ -209,14 +287,79 @@ void CompiledTree::reserve(std::string_view text) {
     texts_.reserve(text.size() / 12 + 1);
 }
 
+// The document of a scanned text, parsed from a copy of the text as it was read, and its
+// elements by the place of their tags.
+struct CompiledTree::Parsed {
+    std::string text;
+    pugi::xml_document document;
+    std::vector<std::pair<std::uint32_t, pugi::xml_node>> byOffset;
+};
+
+CompiledTree::CompiledTree() = default;
+CompiledTree::~CompiledTree() = default;
+
 void CompiledTree::compile(pugi::xml_node element) {
     elements_.emplace_back();
-    compileElement(0, element, 0);
+    compileElement(0, ParsedSource(element), 0);
 }
 
 void CompiledTree::compileList(CompiledElement::PartKind kind, pugi::xml_node element) {
-    parts_.push_back({this, kind, false, element});
-    compileChildren(0, element, kind != CompiledElement::PartKind::Items, 1);
+    CompiledElement::Part& part = parts_.emplace_back();
+    part.tree = this;
+    part.kind = kind;
+    part.parsed = element;
+    compileChildren(0, ParsedSource(element), kind != CompiledElement::PartKind::Items, 1);
+}
+
+bool CompiledTree::scan(std::string& text) {
+    // One scanner's arrays serve every file: they are only read while the tree is compiled.
+    static thread_local DescriptionScanner scanner;
+    text_ = text;
+    if (!scanner.scan(text.data(), text.size())) {
+        text.swap(text_);
+        text_.clear();
+        return false;
+    }
+    elements_.reserve(scanner.elements().size());
+    attributes_.reserve(scanner.attributes().size());
+    texts_.reserve(scanner.attributes().size());
+    elements_.emplace_back();
+    compileElement(0, ScannedSource(scanner, 0), 0);
+    return true;
+}
+
+pugi::xml_node CompiledTree::nodeAt(std::uint32_t offset) const {
+    if (text_.empty() || offset == CompiledElement::kNoOffset) return {};
+    if (!parsed_) {
+        parsed_ = std::make_unique<Parsed>();
+        parsed_->text = text_;
+        if (parsed_->document.load_buffer_inplace(parsed_->text.data(), parsed_->text.size())) {
+            // In document order, so by growing offset.
+            std::vector<pugi::xml_node> pending{parsed_->document.document_element()};
+            while (!pending.empty()) {
+                pugi::xml_node node = pending.back();
+                pending.pop_back();
+                if (node.type() != pugi::node_element) continue;
+                parsed_->byOffset.emplace_back(std::uint32_t(node.offset_debug()), node);
+                for (pugi::xml_node child = node.last_child(); child; child = child.previous_sibling())
+                    pending.push_back(child);
+            }
+        }
+    }
+    const auto& byOffset = parsed_->byOffset;
+    auto found = std::lower_bound(byOffset.begin(), byOffset.end(), offset,
+                                  [](const auto& entry, std::uint32_t at) { return entry.first < at; });
+    return found != byOffset.end() && found->first == offset ? found->second : pugi::xml_node();
+}
+
+pugi::xml_node CompiledElement::source() const {
+    if (!parsed && offset != kNoOffset) parsed = tree->nodeAt(offset);
+    return parsed;
+}
+
+pugi::xml_node CompiledElement::Part::element() const {
+    if (!parsed && offset != kNoOffset) parsed = tree->nodeAt(offset);
+    return parsed;
 }
 
 // The same macro text mostly recurs on the elements near by, so the last few are remembered.
@@ -230,6 +373,29 @@ std::uint32_t CompiledTree::expansionFor(std::string_view raw, int id) {
     return at;
 }
 
+// Likewise the same image, whose frame is then looked up once.
+std::uint32_t CompiledTree::frameFor(std::string_view raw) {
+    for (const RecentFrame& recent : recentFrames_)
+        if (recent.raw == raw && recent.frame < frames_.size()) return recent.frame;
+    auto at = std::uint32_t(frames_.size());
+    frames_.emplace_back();
+    recentFrames_[nextRecentFrame_++ % std::size(recentFrames_)] = {raw, at};
+    return at;
+}
+
+IObject* CompiledTree::creatorOf(std::string_view type) const {
+    Factory& factory = Factory::shared();
+    if (creatorsGeneration_ != factory.generation()) {
+        creators_.clear();
+        creatorsGeneration_ = factory.generation();
+    }
+    for (const auto& [name, creator] : creators_)
+        if (name == type) return creator;
+    IObject* creator = factory.creatorOf(type);
+    creators_.emplace_back(type, creator);
+    return creator;
+}
+
 std::size_t CompiledTree::footprint() const {
     // The parsed document holds about one node per element and one record per attribute too.
     std::size_t bytes =
@@ -237,7 +403,7 @@ std::size_t CompiledTree::footprint() const {
         attributes_.capacity() * (sizeof(CompiledAttribute) + 40) + texts_.capacity() * sizeof(CompiledText) +
         parts_.capacity() * sizeof(CompiledElement::Part) + partMacros_.capacity() * sizeof(partMacros_[0]) +
         expansions_.capacity() * sizeof(CompiledAttribute::Expansion) +
-        frames_.capacity() * sizeof(FrameMemo);
+        frames_.capacity() * sizeof(FrameMemo) + text_.capacity();
     for (const auto& [macro, value] : macroses_) bytes += sizeof(macroses_[0]) + macro.size() + value.size();
     return bytes;
 }
@@ -245,11 +411,12 @@ std::size_t CompiledTree::footprint() const {
 // The elements of one list lie side by side: they are counted and placed first, then compiled.
 // Lists nested deeper than the loader builds are left empty, so that no depth of nesting exhausts
 // the stack here; the loader tells of them when it reaches them.
-void CompiledTree::compileChildren(std::uint32_t part, pugi::xml_node element, bool nodesOnly, int lists) {
+template <class Source>
+void CompiledTree::compileChildren(std::uint32_t part, Source element, bool nodesOnly, int lists) {
     if (lists > xmlLoader::kMaxTreeDepth) return;
     std::uint32_t count = 0;
-    for (pugi::xml_node child = element.first_child(); child; child = child.next_sibling())
-        if (child.type() == pugi::node_element && (!nodesOnly || elementNamed(child))) ++count;
+    for (Source child = element.firstChild(); child; child = child.nextSibling())
+        if (!nodesOnly || child.isNode()) ++count;
     auto first = std::uint32_t(elements_.size());
     // Copies of one blank element: clearing each anew costs more.
     static const CompiledElement blank;
@@ -257,12 +424,14 @@ void CompiledTree::compileChildren(std::uint32_t part, pugi::xml_node element, b
     parts_[part].firstChild = first;
     parts_[part].childCount = count;
     std::uint32_t at = first;
-    for (pugi::xml_node child = element.first_child(); child; child = child.next_sibling())
-        if (child.type() == pugi::node_element && (!nodesOnly || elementNamed(child)))
-            compileElement(at++, child, lists);
+    for (Source child = element.firstChild(); child; child = child.nextSibling())
+        if (!nodesOnly || child.isNode()) compileElement(at++, child, lists);
+    if (nodesOnly) markDistinct(part);
+}
 
-    // No child has a path or a name with macros, and no two share a name.
-    if (!nodesOnly) return;
+// No child has a path or a name with macros, and no two share a name.
+void CompiledTree::markDistinct(std::uint32_t part) {
+    const std::uint32_t first = parts_[part].firstChild, count = parts_[part].childCount;
     bool distinct = true;
     scratch_.clear();
     for (std::uint32_t i = first; i < first + count && distinct; ++i) {
@@ -280,84 +449,77 @@ void CompiledTree::compileChildren(std::uint32_t part, pugi::xml_node element, b
     parts_[part].distinctNames = distinct;
 }
 
-std::uint32_t CompiledTree::compileElement(std::uint32_t at, pugi::xml_node element, int lists) {
+// Inlined into both compilers: it runs for every attribute.
+[[gnu::always_inline]] inline void CompiledTree::addAttribute(PropertyRegistry& properties,
+                                                              CompiledElement& compiled, const char* name,
+                                                              std::string_view nameView, std::string_view raw,
+                                                              bool macro) {
+    // The first letter first: most names are neither.
+    if (nameView.starts_with('t') && nameView == "template") {
+        compiled.templatePath = {raw, true, macro};
+        return;
+    }
+    if (nameView.starts_with('m') && nameView == "macroses") {
+        ParamCollection pairs(raw);
+        for (const auto& [macroName, value] : pairs) macroses_.emplace_back(macroName, value);
+        return;
+    }
+    CompiledAttribute& a = attributes_.emplace_back();
+    texts_.push_back({name, raw});
+    a.id = properties.idOf(nameView);
+    a.macro = macro;
+    a.isPath = nameView.starts_with('p') && nameView == "path";
+    if (a.id == xmlLoader::kType)
+        compiled.type = {raw, true, a.macro};
+    else if (a.id == xmlLoader::kName)
+        compiled.name = {raw, true, a.macro};
+    else if (a.isPath)
+        compiled.path = {raw, true, a.macro};
+    if (a.macro) {
+        a.expansion = expansionFor(raw, a.id);
+    } else {
+        a.value.prepare(a.id, raw);
+        a.image = a.value.ready == ConvertedValue::Ready::No && namesImage(a.id);
+        if (a.image) a.value.memo = frameFor(raw);
+    }
+}
+
+template <class Source>
+std::uint32_t CompiledTree::compileElement(std::uint32_t at, Source element, int lists) {
     PropertyRegistry& properties = PropertyRegistry::shared();
-    CompiledElement compiled;
+    // Filled in place: nothing adds elements until its lists are compiled below.
+    CompiledElement& compiled = elements_[at];
     compiled.tree = this;
-    compiled.source = element;
+    element.place(compiled);
     compiled.firstAttribute = std::uint32_t(attributes_.size());
     compiled.firstMacro = std::uint32_t(macroses_.size());
-    for (pugi::xml_attribute attribute = element.first_attribute(); attribute;
-         attribute = attribute.next_attribute()) {
-        // Each text is measured once: the loader reads thousands of attributes.
-        const char* name = attribute.name();
-        std::string_view nameView(name, lengthOf(name));
-        const char* value = attribute.value();
-        std::string_view raw(value, lengthOf(value));
-        bool macro = hasMacro(raw);
-        if (nameView == "template") {
-            compiled.templatePath = {raw, true, macro};
-            continue;
-        }
-        if (nameView == "macroses") {
-            ParamCollection pairs(raw);
-            for (const auto& [macro, value] : pairs) macroses_.emplace_back(macro, value);
-            continue;
-        }
-        CompiledAttribute& a = attributes_.emplace_back();
-        texts_.push_back({name, raw});
-        a.id = properties.idOf(nameView);
-        a.macro = macro;
-        a.isPath = nameView == "path";
-        if (a.id == xmlLoader::kType)
-            compiled.type = {raw, true, a.macro};
-        else if (a.id == xmlLoader::kName)
-            compiled.name = {raw, true, a.macro};
-        else if (a.isPath)
-            compiled.path = {raw, true, a.macro};
-        if (a.macro) {
-            a.expansion = expansionFor(raw, a.id);
-        } else {
-            a.value.prepare(a.id, raw);
-            a.image = a.value.ready == ConvertedValue::Ready::No && namesImage(a.id);
-            if (a.image) {
-                a.value.memo = std::uint32_t(frames_.size());
-                frames_.emplace_back();
-            }
-        }
-    }
+    element.eachAttribute([&](const char* name, std::string_view nameView, std::string_view raw, bool macro) {
+        addAttribute(properties, compiled, name, nameView, raw, macro);
+    });
     compiled.attributeCount = std::uint32_t(attributes_.size()) - compiled.firstAttribute;
     compiled.macroCount = std::uint32_t(macroses_.size()) - compiled.firstMacro;
 
     // The parts are placed first, then their lists compiled (which adds parts of their own).
     using Kind = CompiledElement::PartKind;
     compiled.firstPart = std::uint32_t(parts_.size());
-    for (pugi::xml_node child = element.first_child(); child; child = child.next_sibling()) {
-        if (child.type() != pugi::node_element) continue;
-        std::string_view tag = child.name();
-        Kind kind = tag == "children"              ? Kind::Children
-                    : tag == "items"               ? Kind::Items
-                    : tag == "children_nonscissor" ? Kind::Nonscissor
-                    : tag == "actions"             ? Kind::Actions
-                    : tag == "events"              ? Kind::Events
-                    : tag == "macroses"            ? Kind::Macroses
-                                                   : Kind::Entity;
-        CompiledElement::Part& part = parts_.emplace_back(CompiledElement::Part{this, kind, false, child});
-        if (kind == Kind::Macroses) {
+    for (Source child = element.firstChild(); child; child = child.nextSibling()) {
+        CompiledElement::Part& part = parts_.emplace_back();
+        part.tree = this;
+        part.kind = partKindOf(child.tag());
+        child.place(part);
+        if (part.kind == Kind::Macroses) {
             part.firstMacro = std::uint32_t(partMacros_.size());
-            for (pugi::xml_node macro : child.children())
-                if (macro.type() == pugi::node_element)
-                    partMacros_.emplace_back(macro.attribute("name").value(),
-                                             macro.attribute("value").value());
+            for (Source macro = child.firstChild(); macro; macro = macro.nextSibling())
+                partMacros_.emplace_back(macro.attribute("name"), macro.attribute("value"));
             part.macroCount = std::uint32_t(partMacros_.size()) - part.firstMacro;
         }
     }
     compiled.partCount = std::uint32_t(parts_.size()) - compiled.firstPart;
-    elements_[at] = compiled;
-    for (std::uint32_t p = compiled.firstPart; p < compiled.firstPart + compiled.partCount; ++p) {
+    std::uint32_t p = compiled.firstPart;
+    for (Source child = element.firstChild(); child; child = child.nextSibling(), ++p) {
         Kind kind = parts_[p].kind;
         if (kind == Kind::Children || kind == Kind::Items || kind == Kind::Nonscissor)
-            compileChildren(p, parts_[p].element, kind != Kind::Items, lists + 1);
+            compileChildren(p, child, kind != Kind::Items, lists + 1);
     }
     return at;
 }
@@ -391,15 +553,18 @@ public:
         auto description = make_intrusive<CompiledDescription>();
         description->text_ = files.readText(full);
         if (description->text_.empty()) return failed(path, false);
-        description->tree_.reserve(description->text_);
-        if (!description->document_.load_buffer_inplace(description->text_.data(),
-                                                        description->text_.size()) ||
-            !description->document_.document_element())
-            return failed(path, true);
+        // Plain text is compiled as it is read; the rest is parsed first.
+        if (!description->tree_.scan(description->text_)) {
+            description->tree_.reserve(description->text_);
+            if (!description->document_.load_buffer_inplace(description->text_.data(),
+                                                            description->text_.size()) ||
+                !description->document_.document_element())
+                return failed(path, true);
+            description->tree_.compile(description->document_.document_element());
+        }
         description->modified_ = modified;
         description->size_ = size;
         description->generation_ = generation;
-        description->tree_.compile(description->document_.document_element());
         description->bytes_ = description->text_.capacity() + description->tree_.footprint();
         bytes_ += description->bytes_;
         compiled_.insert_or_assign(std::move(full), Kept{description, ++clock_});

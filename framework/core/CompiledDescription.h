@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -70,6 +71,7 @@ struct FrameMemo {
 };
 
 class CompiledTree;
+class PropertyRegistry;
 
 struct CompiledAttribute {
     // The expansion of a value with macros, kept (and converted) while no macro changes. The
@@ -112,16 +114,25 @@ struct CompiledElement {
         // No child has a path or a name with macros, and no two share a name: in a parent with
         // no other children, no child can find another.
         bool distinctNames = false;
-        pugi::xml_node element;
         std::uint32_t firstChild = 0, childCount = 0;  // Children, Items, Nonscissor
         std::uint32_t firstMacro = 0, macroCount = 0;  // Macroses
+        // Where it is written, as for the element below.
+        std::uint32_t offset = kNoOffset;
+        mutable pugi::xml_node parsed;
 
+        // The element as parsed: a tree read from text parses its document the first time.
+        pugi::xml_node element() const;
         std::span<const CompiledElement> children() const;
         std::span<const std::pair<std::string_view, std::string_view>> macros() const;
     };
 
+    static constexpr std::uint32_t kNoOffset = ~std::uint32_t(0);
+
     const CompiledTree* tree = nullptr;
-    pugi::xml_node source;
+    // Where the element is written: its node once its document is parsed, and for a tree read
+    // from text the place of its tag in that text (as a parser tells it), which problems report.
+    mutable pugi::xml_node parsed;
+    std::uint32_t offset = kNoOffset;
     CompiledValue type, name, path, templatePath;
     std::uint32_t firstAttribute = 0,
                   attributeCount = 0;  // in document order, without `template` and `macroses`
@@ -134,6 +145,10 @@ struct CompiledElement {
     mutable const std::type_info* lastClass = nullptr;
     mutable unsigned lastKinds = 0;
 
+    // The element as parsed: a tree read from text parses its document the first time.
+    pugi::xml_node source() const;
+    // Its place in its text for problems to report; -1 when it is known by its node only.
+    std::ptrdiff_t textOffset() const { return offset == kNoOffset ? -1 : std::ptrdiff_t(offset); }
     std::span<const CompiledAttribute> attributes() const;
     // The texts of one of its attributes.
     const char* nameOf(const CompiledAttribute& attribute) const;
@@ -149,7 +164,8 @@ struct CompiledElement {
 // side. The element's document must outlive the tree.
 class CompiledTree {
 public:
-    CompiledTree() = default;
+    CompiledTree();
+    ~CompiledTree();
     CompiledTree(const CompiledTree&) = delete;
     CompiledTree& operator=(const CompiledTree&) = delete;
 
@@ -157,6 +173,13 @@ public:
     void reserve(std::string_view text);
     // Reads an element and everything below it.
     void compile(pugi::xml_node element);
+    // Reads a document's root element straight from its text, without parsing a document, when
+    // the text is of the plain form nearly every description has (see DescriptionScanner); the
+    // document is parsed when an element is first asked for as parsed. False, with the text as
+    // it was and the tree empty, for any other text: it is then parsed and compiled.
+    bool scan(std::string& text);
+    // The element of a scanned text whose tag starts there; null for none.
+    pugi::xml_node nodeAt(std::uint32_t offset) const;
     // Reads the child elements of `element` as one list of that kind (no root element).
     void compileList(CompiledElement::PartKind kind, pugi::xml_node element);
 
@@ -166,6 +189,9 @@ public:
     CompiledAttribute::Expansion& expansionOf(const CompiledAttribute& attribute) const {
         return expansions_[attribute.expansion];
     }
+    // The factory's creator of a type the tree names (null for none), kept while no type is
+    // booked anew.
+    IObject* creatorOf(std::string_view type) const;
     // The kept frame of an image attribute without macros.
     FrameMemo& frameOf(const CompiledAttribute& attribute) const { return frames_[attribute.value.memo]; }
     // What the tree holds, in bytes, for the cache's bound.
@@ -173,9 +199,21 @@ public:
 
 private:
     friend struct CompiledElement;
-    std::uint32_t compileElement(std::uint32_t at, pugi::xml_node element, int lists);
+    // The same for a parsed element and a scanned one (the two sources in the source file).
+    template <class Source>
+    std::uint32_t compileElement(std::uint32_t at, Source element, int lists);
+    template <class Source>
+    void compileChildren(std::uint32_t part, Source element, bool nodesOnly, int lists);
+    void addAttribute(PropertyRegistry& properties, CompiledElement& compiled, const char* name,
+                      std::string_view nameView, std::string_view raw, bool macro);
+    void markDistinct(std::uint32_t part);
     std::uint32_t expansionFor(std::string_view raw, int id);
-    void compileChildren(std::uint32_t part, pugi::xml_node element, bool nodesOnly, int lists);
+    std::uint32_t frameFor(std::string_view raw);
+
+    // A scanned tree's text as it was read, and the document parsed from it when first needed.
+    std::string text_;
+    struct Parsed;
+    mutable std::unique_ptr<Parsed> parsed_;
 
     std::vector<CompiledElement> elements_;
     std::vector<CompiledAttribute> attributes_;
@@ -194,6 +232,15 @@ private:
     };
     Recent recent_[8];
     std::uint32_t nextRecent_ = 0;
+    struct RecentFrame {
+        std::string_view raw;
+        std::uint32_t frame = ~std::uint32_t(0);
+    };
+    RecentFrame recentFrames_[4];
+    std::uint32_t nextRecentFrame_ = 0;
+    // The factory's creators of the types the tree names, while no type is booked anew.
+    mutable std::vector<std::pair<std::string_view, IObject*>> creators_;
+    mutable std::uint64_t creatorsGeneration_ = ~std::uint64_t(0);
 };
 
 inline std::span<const CompiledElement> CompiledElement::Part::children() const {
@@ -218,9 +265,10 @@ inline std::span<const std::pair<std::string, std::string>> CompiledElement::mac
     return {tree->macroses_.data() + firstMacro, macroCount};
 }
 
-// A description file compiled once, kept by full path while the file stays as it is. The document
-// stays alive beside its compiled form: events, actions and the elements extended nodes read
-// themselves are handed over as parsed. The cache keeps the files used most recently, up to a
+// A description file compiled once, kept by full path while the file stays as it is. Plain text
+// is compiled straight from the text, and its document parsed only when an element is first
+// asked for as parsed (events, actions and the elements extended nodes read themselves are handed
+// over so); other text is parsed first, and its document stays alive beside its compiled form. The cache keeps the files used most recently, up to a
 // bound on the bytes they hold (see setCacheLimit).
 class CompiledDescription : public engine::Ref {
 public:

@@ -29,7 +29,7 @@ void LoaderProblems::report(std::string message, pugi::xml_node element) {
     if (!element) element = current_;
     Problem problem;
     if (!s.files.empty()) problem.file = s.files.back();
-    problem.offset = element ? element.offset_debug() : -1;
+    problem.offset = element ? element.offset_debug() : currentOffset_;
     problem.message = std::move(message);
     // A copy: the handler may load descriptions itself and so replace or pop what is reported.
     Handler handler = s.handler;

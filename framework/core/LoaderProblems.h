@@ -38,19 +38,29 @@ public:
         File& operator=(const File&) = delete;
     };
 
-    // While one lives, reports without an element of their own are about this one.
+    // While one lives, reports without an element of their own are about this one: its node, or
+    // when it has none (not parsed yet) its place in the file's text.
     class Element {
     public:
-        explicit Element(pugi::xml_node element) : previous_(current_) { current_ = element; }
-        ~Element() { current_ = previous_; }
+        explicit Element(pugi::xml_node element, std::ptrdiff_t offset = -1)
+            : previous_(current_), previousOffset_(currentOffset_) {
+            current_ = element;
+            currentOffset_ = offset;
+        }
+        ~Element() {
+            current_ = previous_;
+            currentOffset_ = previousOffset_;
+        }
         Element(const Element&) = delete;
         Element& operator=(const Element&) = delete;
 
     private:
         pugi::xml_node previous_;
+        std::ptrdiff_t previousOffset_;
     };
 
 private:
     static inline bool active_ = false;
     static inline pugi::xml_node current_;
+    static inline std::ptrdiff_t currentOffset_ = -1;
 };

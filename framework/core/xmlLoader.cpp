@@ -636,10 +636,10 @@ bool templateTooDeep(std::string_view path, int depth, const Nesting& files) {
     return true;
 }
 
-bool treeTooDeep(pugi::xml_node element, const Nesting& tree) {
+bool treeTooDeep(const CompiledElement::Part& list, const Nesting& tree) {
     if (tree.level() <= xmlLoader::kMaxTreeDepth) return false;
     log_once("children nest deeper than %d levels and are skipped. path=[%s]", xmlLoader::kMaxTreeDepth,
-             element.path('/').c_str());
+             list.element().path('/').c_str());
     return true;
 }
 
@@ -782,7 +782,7 @@ void checkValue(const CompiledElement& element, const CompiledAttribute& a) {
 }
 
 void applyAttributes(Node* node, NodeExt* ext, const CompiledElement& element) {
-    LoaderProblems::Element current(element.source);
+    LoaderProblems::Element current(element.parsed, element.textOffset());
     const bool checking = LoaderProblems::active();
     for (const CompiledAttribute& a : element.attributes()) {
         if (checking) checkValue(element, a);
@@ -810,7 +810,7 @@ void applyElement(Node* node, const CompiledElement& element, int depth, bool pr
     if (!prepared) {
         defineMacros(element);
         if (!element.templatePath.raw.empty()) {
-            LoaderProblems::Element referring(element.source);
+            LoaderProblems::Element referring(element.parsed, element.textOffset());
             xmlLoader::load(node, element.templatePath.raw, depth + 1);
         }
     }
@@ -831,21 +831,21 @@ void applyElement(Node* node, const CompiledElement& element, int depth, bool pr
                 loadNonscissor(node, part, depth);
                 break;
             case Kind::Actions:
-                if (ext) ext->loadActions(part.element);
+                if (ext) ext->loadActions(part.element());
                 break;
             case Kind::Events:
-                if (ext) ext->loadEvents(part.element);
+                if (ext) ext->loadEvents(part.element());
                 break;
             case Kind::Macroses:
                 for (const auto& [name, value] : part.macros()) Macros::set(name, value);
                 break;
             case Kind::Entity:
-                if (ext && ext->loadXmlEntity(part.element.name(), part.element)) break;
-                log_once("xml node will not reading. path=[%s]", part.element.path('/').c_str());
+                if (ext && ext->loadXmlEntity(part.element().name(), part.element())) break;
+                log_once("xml node will not reading. path=[%s]", part.element().path('/').c_str());
                 if (LoaderProblems::active())
                     LoaderProblems::report(
-                        "no handler reads the element <" + std::string(part.element.name()) + ">",
-                        part.element);
+                        "no handler reads the element <" + std::string(part.element().name()) + ">",
+                        part.element());
                 break;
         }
     }
@@ -926,7 +926,7 @@ IntrusivePtr<Node> buildOfType(const CompiledElement& element, std::string_view 
     bool written = type.data() == element.type.raw.data() && type.size() == element.type.raw.size();
     if (element.type.macro || (!written && type != element.type.raw)) return factory.build<Node>(type);
     if (element.creatorGeneration != factory.generation()) {
-        element.creator = factory.creatorOf(type);
+        element.creator = element.tree->creatorOf(type);
         element.creatorGeneration = factory.generation();
     }
     if (!element.creator) return nullptr;
@@ -943,7 +943,7 @@ IntrusivePtr<Node> findOrBuild(Node* parent, const CompiledElement& element, int
     Value path(element.path);
     Value templatePath(element.templatePath);
     defineMacros(element);
-    LoaderProblems::Element referring(element.source);
+    LoaderProblems::Element referring(element.parsed, element.textOffset());
 
     IntrusivePtr<Node> node;
     if (!path.empty())
@@ -963,14 +963,14 @@ IntrusivePtr<Node> findOrBuild(Node* parent, const CompiledElement& element, int
         LoaderProblems::report(type.empty() ? "the child has no type, and no name or path finds one"
                                             : "no node type is registered as " + quoted(type.view()) +
                                                   didYouMean(type.view(), Factory::shared().names()),
-                               element.source);
+                               element.source());
     return node;
 }
 
 void loadChildren(Node* parent, const CompiledElement::Part& list, int depth) {
     if (!parent) return;
     Nesting tree(treeNesting);
-    if (treeTooDeep(list.element, tree)) return;
+    if (treeTooDeep(list, tree)) return;
     ChildNames names(parent, list.distinctNames);
     // A list loaded into a node without children mostly adds every child: the lists grow once.
     if (parent->getChildrenCount() == 0) parent->reserveChildren(list.childCount);
@@ -1004,7 +1004,7 @@ void loadItems(Node* menu, const CompiledElement::Part& list, int depth) {
     if (!scroll) return;
     IntrusivePtr<Node> hold(menu);
     Nesting tree(treeNesting);
-    if (treeTooDeep(list.element, tree)) return;
+    if (treeTooDeep(list, tree)) return;
     for (const CompiledElement& child : list.children()) {
         Expanded imageN(rawOf(child, "imageN"));
         Expanded imageS(rawOf(child, "imageS"));
@@ -1032,9 +1032,9 @@ IntrusivePtr<Node> buildNode(const CompiledElement& element, std::string_view ty
         if (!node && LoaderProblems::active())
             LoaderProblems::report("no node type is registered as " + quoted(typeName) +
                                        didYouMean(typeName, Factory::shared().names()),
-                                   element.source);
+                                   element.source());
     } else {
-        LoaderProblems::Element referring(element.source);
+        LoaderProblems::Element referring(element.parsed, element.textOffset());
         node = xmlLoader::load_node(templatePath.view(), typeName, depth + 1);
         loadDepth = depth + 1;
     }

@@ -13,7 +13,9 @@ using engine::BlockPool;
 
 namespace {
 
-bool aligned(const void* block) { return reinterpret_cast<std::uintptr_t>(block) % BlockPool::kAlignment == 0; }
+bool aligned(const void* block) {
+    return reinterpret_cast<std::uintptr_t>(block) % BlockPool::kAlignment == 0;
+}
 
 }  // namespace
 
@@ -21,7 +23,8 @@ bool aligned(const void* block) { return reinterpret_cast<std::uintptr_t>(block)
 // leftovers handed to smaller sizes included.
 TEST(BlockPool, LiveBlocksOfMixedSizesAreAlignedAndNeverOverlap) {
     const std::size_t before = BlockPool::blocksInUse();
-    const std::size_t sizes[] = {1, 64, 65, 384, 700, 2000, BlockPool::kLargest, BlockPool::kLargest + 1, 9000};
+    const std::size_t sizes[] = {1,   64, 65, 384, 700, 2000, BlockPool::kLargest, BlockPool::kLargest + 1,
+                                 9000};
     struct Live {
         unsigned char* block;
         std::size_t size;
