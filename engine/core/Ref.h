@@ -24,7 +24,8 @@ public:
     Ref* autorelease();
 
     unsigned referenceCount() const { return references_; }
-    // Process-wide, grows with creation order, never 0 and never reused.
+    // Process-wide, never 0 and never reused; grows with creation order among the objects of one
+    // thread.
     std::uint64_t uniqueId() const { return uniqueId_; }
 
 protected:

@@ -22,16 +22,12 @@ public:
     virtual IntrusivePtr<engine::Ref> build() = 0;
 };
 
-// Kinds made through their own static create(): the engine's classes, whose create() runs their
-// initialisation with the arguments they need. Later classes of that sort specialise this too.
+// Kinds made through their own static create(), whose create() runs their initialisation with
+// the arguments they need. Later classes of that sort specialise this too. Plain nodes, sprites
+// and layers are not among them: their create() is a new object and init(), and building them
+// owned spares the release pool an entry for every node a screen is built of.
 template <class T>
 struct BuiltByCreate : std::false_type {};
-template <>
-struct BuiltByCreate<engine::Node> : std::true_type {};
-template <>
-struct BuiltByCreate<engine::Sprite> : std::true_type {};
-template <>
-struct BuiltByCreate<engine::Layer> : std::true_type {};
 template <>
 struct BuiltByCreate<engine::Menu> : std::true_type {};
 

@@ -206,7 +206,9 @@ TEST_F(CompiledDescriptionTest, AnImageFollowsTheFrameRegistries) {
     ASSERT_TRUE(images.load_plist("images/demo.plist", "demo"));
     IntrusivePtr<engine::SpriteFrame> tower(images.spriteFrame("demo::tower.png"));
     ASSERT_TRUE(tower);
-    auto child = [&] { return static_cast<engine::Sprite*>(built()->getChildren()[0].get()); };
+    auto child = [&] {
+        return IntrusivePtr<engine::Sprite>(static_cast<engine::Sprite*>(built()->getChildren()[0].get()));
+    };
     EXPECT_EQ(child()->getSpriteFrame(), tower);
     EXPECT_EQ(child()->getSpriteFrame(), tower);
     images.unload_plist("images/demo.plist");

@@ -49,9 +49,17 @@ TEST_F(FactoryTest, FrameworkKindsAreBookedUnderTheirNames) {
     EXPECT_TRUE(factory.build<engine::Slider>("slider"));
 }
 
-TEST_F(FactoryTest, EngineKindsAreSharedWithTheReleasePoolOwnKindsAreNot) {
-    IntrusivePtr<engine::Ref> sprite = Factory::shared().build("sprite");
-    EXPECT_EQ(sprite->referenceCount(), 2u) << "create() left one reference in the pool";
+// Plain engine nodes are built owned like the framework's own classes, so that a screen's nodes
+// take no release pool entries; a menu still comes from its create().
+TEST_F(FactoryTest, MenusAreSharedWithTheReleasePoolNodesAndOwnKindsAreNot) {
+    for (const char* name : {"node", "sprite", "layer"}) {
+        IntrusivePtr<engine::Ref> made = Factory::shared().build(name);
+        ASSERT_TRUE(made) << name;
+        EXPECT_EQ(made->referenceCount(), 1u) << name << " is owned by the pointer alone";
+    }
+    IntrusivePtr<engine::Ref> menu = Factory::shared().build("menu");
+    ASSERT_TRUE(menu);
+    EXPECT_EQ(menu->referenceCount(), 2u) << "create() left one reference in the pool";
     Factory::shared().book<Counted>("counted");
     IntrusivePtr<engine::Ref> own = Factory::shared().build("counted");
     EXPECT_EQ(own->referenceCount(), 1u) << "the pointer is the only owner";
