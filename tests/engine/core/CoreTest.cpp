@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <limits>
 #include <thread>
+#include <vector>
 
 #include "engine/core/AffineTransform.h"
 #include "engine/core/Clock.h"
@@ -37,6 +39,25 @@ TEST(Ref, IdsGrowWithCreationOrderAndAreNeverZero) {
     b.reset();
     auto c = makeRef<Mixed>();
     EXPECT_GT(c->uniqueId(), old) << "ids are never reused";
+}
+
+TEST(Ref, IdsMadeOnSeveralThreadsAreDistinct) {
+    constexpr int kEach = 5000;  // more than one thread's block of ids
+    std::vector<std::uint64_t> ids[3];
+    std::vector<std::thread> workers;
+    for (auto& list : ids)
+        workers.emplace_back([&list] {
+            for (int i = 0; i < kEach; ++i) list.push_back(makeRef<Mixed>()->uniqueId());
+        });
+    for (auto& worker : workers) worker.join();
+    std::vector<std::uint64_t> all;
+    for (const auto& list : ids) {
+        EXPECT_TRUE(std::is_sorted(list.begin(), list.end())) << "each thread's grow";
+        all.insert(all.end(), list.begin(), list.end());
+    }
+    std::sort(all.begin(), all.end());
+    EXPECT_EQ(std::adjacent_find(all.begin(), all.end()), all.end());
+    EXPECT_NE(all.front(), 0u);
 }
 
 TEST(Ref, CheckedCastWorksThroughMultipleInheritance) {
