@@ -1,6 +1,6 @@
 // A description's text read by the scanner: whatever it accepts, a parser accepts too, and the
 // tree compiled from the scan is the tree compiled from the parsed document, offsets included.
-// What it refuses is given back unchanged.
+// What it refuses is given back unchanged, and what it accepts reads the same once restored.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -9,6 +9,7 @@
 #include <pugixml.hpp>
 
 #include "framework/core/CompiledDescription.h"
+#include "framework/core/DescriptionScanner.h"
 #include "tests/support/CompiledTreeDump.h"
 
 namespace {
@@ -42,5 +43,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     compiled.compile(document.document_element());
     if (test_support::dumpTree(tree) != test_support::dumpTree(compiled)) std::abort();
     checkSources(tree.root());
+    // Put back, the text reads as it did.
+    std::string restored = scanned;
+    DescriptionScanner::restore(restored.data(), restored.size());
+    pugi::xml_document again;
+    if (!again.load_buffer_inplace(restored.data(), restored.size())) std::abort();
+    CompiledTree recompiled;
+    recompiled.compile(again.document_element());
+    if (test_support::dumpTree(recompiled) != test_support::dumpTree(compiled)) std::abort();
     return 0;
 }

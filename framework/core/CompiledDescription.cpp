@@ -314,12 +314,8 @@ void CompiledTree::compileList(CompiledElement::PartKind kind, pugi::xml_node el
 bool CompiledTree::scan(std::string& text) {
     // One scanner's arrays serve every file: they are only read while the tree is compiled.
     static thread_local DescriptionScanner scanner;
-    text_ = text;
-    if (!scanner.scan(text.data(), text.size())) {
-        text.swap(text_);
-        text_.clear();
-        return false;
-    }
+    if (!scanner.scan(text.data(), text.size())) return false;
+    scanned_ = &text;
     elements_.reserve(scanner.elements().size());
     attributes_.reserve(scanner.attributes().size());
     texts_.reserve(scanner.attributes().size());
@@ -329,10 +325,11 @@ bool CompiledTree::scan(std::string& text) {
 }
 
 pugi::xml_node CompiledTree::nodeAt(std::uint32_t offset) const {
-    if (text_.empty() || offset == CompiledElement::kNoOffset) return {};
+    if (!scanned_ || offset == CompiledElement::kNoOffset) return {};
     if (!parsed_) {
         parsed_ = std::make_unique<Parsed>();
-        parsed_->text = text_;
+        parsed_->text = *scanned_;
+        DescriptionScanner::restore(parsed_->text.data(), parsed_->text.size());
         if (parsed_->document.load_buffer_inplace(parsed_->text.data(), parsed_->text.size())) {
             // In document order, so by growing offset.
             std::vector<pugi::xml_node> pending{parsed_->document.document_element()};
@@ -403,7 +400,7 @@ std::size_t CompiledTree::footprint() const {
         attributes_.capacity() * (sizeof(CompiledAttribute) + 40) + texts_.capacity() * sizeof(CompiledText) +
         parts_.capacity() * sizeof(CompiledElement::Part) + partMacros_.capacity() * sizeof(partMacros_[0]) +
         expansions_.capacity() * sizeof(CompiledAttribute::Expansion) +
-        frames_.capacity() * sizeof(FrameMemo) + text_.capacity();
+        frames_.capacity() * sizeof(FrameMemo);
     for (const auto& [macro, value] : macroses_) bytes += sizeof(macroses_[0]) + macro.size() + value.size();
     return bytes;
 }

@@ -175,8 +175,9 @@ public:
     void compile(pugi::xml_node element);
     // Reads a document's root element straight from its text, without parsing a document, when
     // the text is of the plain form nearly every description has (see DescriptionScanner); the
-    // document is parsed when an element is first asked for as parsed. False, with the text as
-    // it was and the tree empty, for any other text: it is then parsed and compiled.
+    // document is parsed when an element is first asked for as parsed. The tree's texts view
+    // the text, which must outlive it, unmoved. False, with the text as it was and the tree
+    // empty, for any other text: it is then parsed and compiled.
     bool scan(std::string& text);
     // The element of a scanned text whose tag starts there; null for none.
     pugi::xml_node nodeAt(std::uint32_t offset) const;
@@ -210,8 +211,9 @@ private:
     std::uint32_t expansionFor(std::string_view raw, int id);
     std::uint32_t frameFor(std::string_view raw);
 
-    // A scanned tree's text as it was read, and the document parsed from it when first needed.
-    std::string text_;
+    // A scanned tree's text (the scanner's zero bytes in it), and the document parsed from it
+    // when first needed.
+    const std::string* scanned_ = nullptr;
     struct Parsed;
     mutable std::unique_ptr<Parsed> parsed_;
 
@@ -268,8 +270,8 @@ inline std::span<const std::pair<std::string, std::string>> CompiledElement::mac
 // A description file compiled once, kept by full path while the file stays as it is. Plain text
 // is compiled straight from the text, and its document parsed only when an element is first
 // asked for as parsed (events, actions and the elements extended nodes read themselves are handed
-// over so); other text is parsed first, and its document stays alive beside its compiled form. The cache keeps the files used most recently, up to a
-// bound on the bytes they hold (see setCacheLimit).
+// over so); other text is parsed first, and its document stays alive beside its compiled form. The cache
+// keeps the files used most recently, up to a bound on the bytes they hold (see setCacheLimit).
 class CompiledDescription : public engine::Ref {
 public:
     static constexpr std::size_t kDefaultCacheBytes = 32u << 20;

@@ -48,6 +48,63 @@ bool startsWith(const char* at, const char* end, std::string_view prefix) {
 }  // namespace
 
 bool DescriptionScanner::scan(char* text, std::size_t size) {
+    if (scanText(text, size)) return true;
+    refuse();
+    return false;
+}
+
+// Puts back what the attributes scanned so far wrote, so that the text can be parsed.
+bool DescriptionScanner::refuse() {
+    for (const Attribute& a : attributes_) {
+        const_cast<char*>(a.name)[a.nameSize] = a.afterName;
+        const_cast<char*>(a.value)[a.valueSize] = a.value[-1];
+    }
+    elements_.clear();
+    attributes_.clear();
+    return false;
+}
+
+void DescriptionScanner::restore(char* text, std::size_t size) {
+    char* p = text;
+    char* end = text + size;
+    if (startsWith(p, end, "<?xml")) {
+        p = static_cast<char*>(memmem(p, size, "?>", 2));
+        if (!p) return;
+    }
+    while (p < end) {
+        p = static_cast<char*>(std::memchr(p, '<', std::size_t(end - p)));
+        if (!p) return;
+        if (startsWith(p, end, "<!--")) {
+            p = static_cast<char*>(memmem(p + 4, std::size_t(end - p - 4), "-->", 3));
+            if (!p) return;
+            p += 3;
+            continue;
+        }
+        ++p;
+        if (!nameStart(*p)) continue;  // an end tag or the declaration: nothing was written there
+        while (nameChar(*p)) ++p;
+        // The attributes, each "name" 0 [space* '='] space* quote value 0.
+        for (;;) {
+            while (space(*p)) ++p;
+            if (!nameStart(*p)) break;
+            while (nameChar(*p)) ++p;
+            char* nameEnd = p++;
+            while (space(*p)) ++p;
+            if (*p == '=') {
+                *nameEnd = ' ';
+                ++p;
+                while (space(*p)) ++p;
+            } else {
+                *nameEnd = '=';
+            }
+            const char quote = *p++;
+            while (*p) ++p;
+            *p++ = quote;
+        }
+    }
+}
+
+bool DescriptionScanner::scanText(char* text, std::size_t size) {
     elements_.clear();
     attributes_.clear();
     open_.clear();
@@ -153,6 +210,7 @@ bool DescriptionScanner::startTag(bool& closed) {
         while (nameChar(*++p)) {
         }
         char* nameEnd = p;
+        const char afterName = *p;
         while (space(*p)) ++p;
         if (*p != '=') return false;
         ++p;
@@ -175,7 +233,7 @@ bool DescriptionScanner::startTag(bool& closed) {
         *nameEnd = 0;
         *p++ = 0;
         attributes_.push_back({attributeName, value, std::uint32_t(nameEnd - attributeName),
-                               std::uint32_t(p - 1 - value), macro});
+                               std::uint32_t(p - 1 - value), macro, afterName});
     }
     at_ = p;
     element.attributeCount = std::uint32_t(attributes_.size()) - element.firstAttribute;

@@ -22,7 +22,8 @@ public:
         const char* value;  // ends with a zero byte
         std::uint32_t nameSize;
         std::uint32_t valueSize;
-        bool macro;  // holds "##"
+        bool macro;      // holds "##"
+        char afterName;  // the byte the name's end replaced
     };
     struct Element {
         const char* tag;
@@ -32,16 +33,20 @@ public:
         std::uint32_t firstChild = kNone, nextSibling = kNone;
     };
 
-    // False when the text is not of the plain form; the text is then punched with zero bytes
-    // and must be restored before it is parsed. The text ends with a zero byte at text[size],
-    // as a string's does.
+    // False when the text is not of the plain form, with the text as it was. The text ends with
+    // a zero byte at text[size], as a string's does.
     bool scan(char* text, std::size_t size);
+    // A text that scan() accepted, as it was before: the bytes it wrote are put back (white space
+    // before an '=' comes back as a space, which reads the same).
+    static void restore(char* text, std::size_t size);
 
     // The root is the first.
     const std::vector<Element>& elements() const { return elements_; }
     const std::vector<Attribute>& attributes() const { return attributes_; }
 
 private:
+    bool scanText(char* text, std::size_t size);
+    bool refuse();
     bool misc();
     bool startTag(bool& closed);
     bool endTag(std::uint32_t open);

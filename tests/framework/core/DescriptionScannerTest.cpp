@@ -68,6 +68,25 @@ TEST(DescriptionScanner, AcceptedFormsCompileAsParsedOnes) {
         ASSERT_TRUE(tree.scan(scanned)) << text;
         EXPECT_EQ(dumpTree(tree), parsedDump(text)) << text;
         expectSourcesResolve(tree.root());
+        std::string restored = scanned;
+        DescriptionScanner::restore(restored.data(), restored.size());
+        EXPECT_EQ(parsedDump(restored), parsedDump(text)) << "restored: " << restored;
+    }
+}
+
+// The bytes the scanner writes are put back exactly, but for white space before an '='.
+TEST(DescriptionScanner, ARestoredTextIsTheTextAsItWas) {
+    const std::string text =
+        "<?xml version=\"1.0\"?><!-- <a b=\"c\"> --><node a=\"1\" b='#x' c = \"2\"\n"
+        " d=\"\" e='say \"hi\"'><children><node f=\">\"/></children></node>";
+    const std::string plain = "<node a=\"1\" b='x y' d=\"\"><n e= \"3\"/>text<!-- c --></node>";
+    for (const std::string& original : {plain, text}) {
+        std::string scanned = original;
+        CompiledTree tree;
+        ASSERT_TRUE(tree.scan(scanned)) << original;
+        EXPECT_NE(scanned, original) << "names and values end with zero bytes";
+        DescriptionScanner::restore(scanned.data(), scanned.size());
+        EXPECT_EQ(scanned, original);
     }
 }
 
