@@ -49,6 +49,7 @@ void ActionManager::addAction(Action* action, Node* target, bool paused) {
         made->order = nextOrder_++;
         record = made.get();
         targets_.emplace(target, std::move(made));
+        target->markRegistered(Ref::kActionManager);
     }
     record->actions.push_back(action);
     action->retain();

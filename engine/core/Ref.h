@@ -24,6 +24,13 @@ public:
     Ref* autorelease();
 
     unsigned referenceCount() const { return references_; }
+
+    // The engine's registries that have ever held the object: each marks what it takes and never
+    // clears the mark, so that an object none of them ever held skips their lookups when it is
+    // paused, resumed or dies.
+    enum Registry : std::uint8_t { kScheduler = 1, kActionManager = 2, kInputDispatcher = 4 };
+    void markRegistered(Registry registry) const { registered_ |= registry; }
+    bool wasRegistered(Registry registry) const { return registered_ & registry; }
     // Process-wide, never 0 and never reused; grows with creation order among the objects of one
     // thread.
     std::uint64_t uniqueId() const { return uniqueId_; }
@@ -34,6 +41,7 @@ protected:
 
 private:
     unsigned references_ = 1;
+    mutable std::uint8_t registered_ = 0;
     std::uint64_t uniqueId_;
 };
 

@@ -67,6 +67,7 @@ void InputDispatcher::registerListener(EventListener* listener, Node* node, int 
     listener->paused_ = node && !node->isRunning();
     if (node) {
         byNode_[node].push_back(listener);
+        node->markRegistered(Ref::kInputDispatcher);
         nodeSetChanged_ = true;
     }
     List& list = listFor(listener->getType());

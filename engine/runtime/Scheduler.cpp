@@ -38,7 +38,10 @@ Scheduler::~Scheduler() = default;
 
 Scheduler::TargetState& Scheduler::stateFor(Ref* target, bool paused) {
     auto [it, inserted] = targets_.try_emplace(target);
-    if (inserted) it->second.paused = paused;
+    if (inserted) {
+        it->second.paused = paused;
+        target->markRegistered(Ref::kScheduler);
+    }
     return it->second;
 }
 

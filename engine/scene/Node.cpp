@@ -53,9 +53,9 @@ Node::Node() = default;
 Node::~Node() {
     for (auto& child : children_)
         if (child) child->parent_ = nullptr;
-    actions().dropTarget(this);
-    scheduler().unscheduleAll(this);
-    input().removeListenersForNode(this);
+    if (wasRegistered(kActionManager)) actions().dropTarget(this);
+    if (wasRegistered(kScheduler)) scheduler().unscheduleAll(this);
+    if (wasRegistered(kInputDispatcher)) input().removeListenersForNode(this);
 }
 
 void Node::lastReleased() {
@@ -451,23 +451,23 @@ void Node::onExit() {
 }
 
 void Node::cleanup() {
-    actions().removeAllActionsFromTarget(this);
-    scheduler().unscheduleAll(this);
-    input().removeListenersForNode(this);
+    if (wasRegistered(kActionManager)) actions().removeAllActionsFromTarget(this);
+    if (wasRegistered(kScheduler)) scheduler().unscheduleAll(this);
+    if (wasRegistered(kInputDispatcher)) input().removeListenersForNode(this);
     if (children_.empty()) return;
     for (auto& child : snapshot(children())) child->cleanup();
 }
 
 void Node::pause() {
-    scheduler().pauseTarget(this);
-    actions().pauseTarget(this);
-    input().pauseListenersForNode(this);
+    if (wasRegistered(kScheduler)) scheduler().pauseTarget(this);
+    if (wasRegistered(kActionManager)) actions().pauseTarget(this);
+    if (wasRegistered(kInputDispatcher)) input().pauseListenersForNode(this);
 }
 
 void Node::resume() {
-    scheduler().resumeTarget(this);
-    actions().resumeTarget(this);
-    input().resumeListenersForNode(this);
+    if (wasRegistered(kScheduler)) scheduler().resumeTarget(this);
+    if (wasRegistered(kActionManager)) actions().resumeTarget(this);
+    if (wasRegistered(kInputDispatcher)) input().resumeListenersForNode(this);
 }
 
 // --- Time

@@ -161,7 +161,8 @@ public:
     static std::uint64_t sceneGraphRevision();
 
     // --- Identity
-    void setName(std::string name) { name_ = std::move(name); }
+    // Assigned in place: names are short, and a string made to be moved in costs a second copy.
+    void setName(std::string_view name) { name_.assign(name); }
     const std::string& getName() const { return name_; }
     void setTag(int tag) { tag_ = tag; }
     int getTag() const { return tag_; }

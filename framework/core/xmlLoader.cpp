@@ -320,7 +320,7 @@ bool applyToAnyNode(Node* node, int id, std::string_view value) {
             node->setCascadeOpacityEnabled(strToBool(value));
             return true;
         case L::kName:
-            node->setName(std::string(value));
+            node->setName(value);
             return true;
         case L::kOpacity:
             node->setOpacity(toOpacity(strToInt(value)));
@@ -716,7 +716,7 @@ void applyReady(Node* node, int id, const ConvertedValue& a, std::string_view va
             node->setColor(a.colour);
             return;
         case L::kName:
-            node->setName(std::string(value));
+            node->setName(value);
             return;
         default:  // the type, read by the loader
             return;

@@ -486,6 +486,29 @@ TEST_F(NodeTest, DestroyedNodeLeavesNoTimersOrActionsBehind) {
     EXPECT_EQ(Director::instance().getActionManager().getNumberOfRunningActions(), 0u);
 }
 
+// A node skips the registries that never held it; one that a registry took straight (not
+// through the node's own calls) is still paused by it and dropped from it when it dies.
+TEST_F(NodeTest, TimersGivenStraightToTheSchedulerPauseAndDieWithTheirNode) {
+    int ticks = 0;
+    auto plain = makeRef<Node>();
+    plain->onEnter();
+    plain->onExit();
+    {
+        auto node = makeRef<Node>();
+        node->onEnter();
+        Director::instance().getScheduler().schedule(
+            node.get(), "tick", [&](float) { ++ticks; }, 0, Scheduler::kRepeatForever, 0, false);
+        frame();
+        EXPECT_EQ(ticks, 1);
+        node->onExit();
+        frame();
+        EXPECT_EQ(ticks, 1) << "paused with its node";
+    }
+    frame();
+    EXPECT_EQ(ticks, 1);
+    EXPECT_FALSE(Director::instance().getScheduler().isTargetPaused(plain.get()));
+}
+
 TEST_F(NodeTest, ReleasePoolKeepsCreatedNodesUntilDrainedAndIdsFollowCreation) {
     Node* a = Node::create();
     Layer* b = Layer::create();
