@@ -10,10 +10,6 @@
 
 namespace engine {
 
-namespace {
-constexpr std::size_t kLookAhead = 8;
-}  // namespace
-
 ActionManager::ActionManager() = default;
 
 ActionManager::~ActionManager() {
@@ -223,30 +219,34 @@ void ActionManager::update(float dt) {
     normalize();
     updating_ = true;
     // Entries appended during the loop lie past `count`: they wait for the next update().
-    Node* current = nullptr;  // stepping_, kept in a register
+    // The branches are laid out for the common case (a timed action past its first step on a
+    // live target), which then runs without a taken jump but the call.
     for (std::size_t i = 0, count = entries_.size(); i < count; ++i) {
-        if (entries_[i].state >= kSkipped) continue;
+        if (entries_[i].state >= kSkipped) [[unlikely]]
+            continue;
         Node* node = entries_[i].node;
-        if (node != current) {
-            if (doomed_) {
+        if (doomed_) [[unlikely]] {
+            if (node != stepping_) {
                 endTurn();
-                current = nullptr;
                 // The previous target's destructor may have stopped this action, paused this
                 // target or run actions (moving the array).
                 if (entries_[i].state >= kSkipped) continue;
             }
-            stepping_ = current = node;
         }
+        stepping_ = node;
         Entry& entry = entries_[i];
         Action* action = entry.action;
-        if (entry.state == kTimed) {
+        if (entry.state == kTimed) [[likely]] {
             // The inline path: the entry is written before the update, which may move the array.
             auto* timed = static_cast<ActionInterval*>(action);
             const float elapsed = entry.elapsed + dt, duration = entry.duration;
             entry.elapsed = elapsed;
-            const float t = std::min(std::max(elapsed / duration, 0.f), 1.f);
+            // Written as selects, which compile to min/max instructions instead of jumps.
+            float t = elapsed / duration;
+            t = t > 0.f ? t : 0.f;
+            t = t < 1.f ? t : 1.f;
             // Two calls, so that nothing but the loop's own state lives across them.
-            if (elapsed >= duration) {
+            if (elapsed >= duration) [[unlikely]] {
                 timed->update(t);
                 finish(i, action, node);
             } else {

@@ -64,23 +64,27 @@ void Node::lastReleased() {
 
 // --- Transform
 
+// Actions call these every frame with a new value: that path goes straight through.
 void Node::setPosition(const Vec2& position) {
-    if (position == position_) return;
-    position_ = position;
-    markTransformDirty();
+    if (position != position_) [[likely]] {
+        position_ = position;
+        markTransformDirty();
+    }
 }
 
 void Node::setScale(float scaleX, float scaleY) {
-    if (scaleX == scaleX_ && scaleY == scaleY_) return;
-    scaleX_ = scaleX;
-    scaleY_ = scaleY;
-    markTransformDirty();
+    if (scaleX != scaleX_ || scaleY != scaleY_) [[likely]] {
+        scaleX_ = scaleX;
+        scaleY_ = scaleY;
+        markTransformDirty();
+    }
 }
 
 void Node::setRotation(float degrees) {
-    if (degrees == rotation_) return;
-    rotation_ = degrees;
-    markTransformDirty();
+    if (degrees != rotation_) [[likely]] {
+        rotation_ = degrees;
+        markTransformDirty();
+    }
 }
 
 void Node::setSkewX(float degrees) {
