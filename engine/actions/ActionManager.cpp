@@ -219,44 +219,41 @@ void ActionManager::update(float dt) {
     normalize();
     updating_ = true;
     // Entries appended during the loop lie past `count`: they wait for the next update().
-    // The branches are laid out for the common case (a timed action past its first step on a
-    // live target), which then runs without a taken jump but the call.
     for (std::size_t i = 0, count = entries_.size(); i < count; ++i) {
-        if (entries_[i].state >= kSkipped) [[unlikely]]
-            continue;
-        Node* node = entries_[i].node;
-        if (doomed_) [[unlikely]] {
-            if (node != stepping_) {
+        Entry* entry = &entries_[i];
+        // One test for the common case: a timed action past its first step, no target dying.
+        if ((entry->state | doomed_) != kTimed) [[unlikely]] {
+            if (entry->state >= kSkipped) continue;
+            if (doomed_ && entry->node != stepping_) {
                 endTurn();
                 // The previous target's destructor may have stopped this action, paused this
                 // target or run actions (moving the array).
-                if (entries_[i].state >= kSkipped) continue;
+                entry = &entries_[i];
+                if (entry->state >= kSkipped) continue;
+            }
+            if (entry->state != kTimed) {
+                Action* action = entry->action;
+                Node* node = stepping_ = entry->node;
+                if (entry->state == kEndless)
+                    action->step(dt);
+                else if (stepOther(i, dt))
+                    finish(i, action, node);
+                continue;
             }
         }
-        stepping_ = node;
-        Entry& entry = entries_[i];
-        Action* action = entry.action;
-        if (entry.state == kTimed) [[likely]] {
-            // The inline path: the entry is written before the update, which may move the array.
-            auto* timed = static_cast<ActionInterval*>(action);
-            const float elapsed = entry.elapsed + dt, duration = entry.duration;
-            entry.elapsed = elapsed;
-            // Written as selects, which compile to min/max instructions instead of jumps.
-            float t = elapsed / duration;
-            t = t > 0.f ? t : 0.f;
-            t = t < 1.f ? t : 1.f;
-            // Two calls, so that nothing but the loop's own state lives across them.
-            if (elapsed >= duration) [[unlikely]] {
-                timed->update(t);
-                finish(i, action, node);
-            } else {
-                timed->update(t);
-            }
-        } else if (entry.state == kEndless) {
-            action->step(dt);
-        } else if (stepOther(i, dt)) {
-            finish(i, action, node);
+        // The inline path: the entry is written before the update, which may move the array.
+        auto* timed = static_cast<ActionInterval*>(entry->action);
+        Node* node = stepping_ = entry->node;
+        const float elapsed = entry->elapsed + dt, duration = entry->duration;
+        entry->elapsed = elapsed;
+        const float progress = elapsed / duration;
+        if (elapsed >= duration) [[unlikely]] {
+            timed->update(std::min(std::max(progress, 0.f), 1.f));
+            finish(i, timed, node);
+            continue;
         }
+        // Short of the duration (which is positive here), the progress is at most 1.
+        timed->update(std::max(progress, 0.f));
     }
     endTurn();
     updating_ = false;

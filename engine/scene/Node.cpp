@@ -66,14 +66,15 @@ void Node::lastReleased() {
 
 // Actions call these every frame with a new value: that path goes straight through.
 void Node::setPosition(const Vec2& position) {
-    if (position != position_) [[likely]] {
+    // Not ||: one jump instead of one per coordinate.
+    if ((position.x != position_.x) | (position.y != position_.y)) [[likely]] {
         position_ = position;
         markTransformDirty();
     }
 }
 
 void Node::setScale(float scaleX, float scaleY) {
-    if (scaleX != scaleX_ || scaleY != scaleY_) [[likely]] {
+    if ((scaleX != scaleX_) | (scaleY != scaleY_)) [[likely]] {
         scaleX_ = scaleX;
         scaleY_ = scaleY;
         markTransformDirty();
