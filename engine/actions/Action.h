@@ -46,9 +46,13 @@ protected:
     // How the action manager steps it: timed actions (whose step() and isDone() are final) without
     // virtual calls, endless ones without asking isDone().
     enum class Stepping : std::uint8_t { Custom, Interval, Endless };
+    // The engine's own leaf tweens, whose update() is final: the manager and the containers call it
+    // directly (see updateAction()).
+    enum class Tween : std::uint8_t { None, MoveBy, ScaleTo, FadeTo, RotateBy };
 
 private:
     friend class ActionManager;
+    friend void updateAction(Action& action, float t);
 
     // First, beside the vtable pointer: every update reads it.
     Node* target_ = nullptr;
@@ -59,6 +63,7 @@ private:
 
 protected:
     Stepping stepping_ = Stepping::Custom;
+    Tween tween_ = Tween::None;
 };
 
 }  // namespace engine

@@ -64,30 +64,6 @@ void Node::lastReleased() {
 
 // --- Transform
 
-// Actions call these every frame with a new value: that path goes straight through.
-void Node::setPosition(const Vec2& position) {
-    // Not ||: one jump instead of one per coordinate.
-    if ((position.x != position_.x) | (position.y != position_.y)) [[likely]] {
-        position_ = position;
-        markTransformDirty();
-    }
-}
-
-void Node::setScale(float scaleX, float scaleY) {
-    if ((scaleX != scaleX_) | (scaleY != scaleY_)) [[likely]] {
-        scaleX_ = scaleX;
-        scaleY_ = scaleY;
-        markTransformDirty();
-    }
-}
-
-void Node::setRotation(float degrees) {
-    if (degrees != rotation_) [[likely]] {
-        rotation_ = degrees;
-        markTransformDirty();
-    }
-}
-
 void Node::setSkewX(float degrees) {
     if (degrees == skewX_) return;
     skewX_ = degrees;
@@ -383,7 +359,10 @@ Color3B Node::parentColorContribution() const {
 
 void Node::setOpacity(std::uint8_t opacity) {
     opacity_ = opacity;
-    updateDisplayedOpacity(parentOpacityContribution());
+    if (isPlainNode())
+        Node::updateDisplayedOpacity(parentOpacityContribution());
+    else
+        updateDisplayedOpacity(parentOpacityContribution());
 }
 
 void Node::setColor(const Color3B& color) {
