@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "engine/core/BlockPool.h"
 #include "engine/core/Ref.h"
 
 namespace engine {
@@ -16,6 +17,15 @@ class Node;
 class Action : public Ref {
 public:
     static constexpr int kInvalidTag = -1;
+
+    // Actions come from the block pool, in a region of their own: the action step walks them in
+    // the order they were made, and every action starts on a cache line.
+    static void* operator new(std::size_t size) {
+        return BlockPool::allocate(size, BlockPool::Region::Actions);
+    }
+    static void operator delete(void* block, std::size_t size) noexcept {
+        BlockPool::release(block, size, BlockPool::Region::Actions);
+    }
 
     // A new autoreleased copy with every parameter; the tag is not copied.
     virtual Action* clone() const = 0;

@@ -10,6 +10,10 @@
 
 namespace engine {
 
+namespace {
+constexpr std::size_t kLookAhead = 6;
+}  // namespace
+
 ActionManager::ActionManager() = default;
 
 ActionManager::~ActionManager() {
@@ -220,6 +224,9 @@ void ActionManager::update(float dt) {
     updating_ = true;
     // Entries appended during the loop lie past `count`: they wait for the next update().
     for (std::size_t i = 0, count = entries_.size(); i < count; ++i) {
+        // Nodes lie far apart (a few lines each, in creation order): ask for the line a step
+        // writes a few entries ahead, so that it is there when the step comes.
+        if (i + kLookAhead < count) __builtin_prefetch(entries_[i + kLookAhead].node, 1);
         Entry* entry = &entries_[i];
         // One test for the common case: a timed action past its first step, no target dying.
         if ((entry->state | doomed_) != kTimed) [[unlikely]] {

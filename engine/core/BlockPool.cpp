@@ -29,10 +29,10 @@ struct Pool {
     std::size_t inUse = 0;
 };
 
-// Trivially destroyed, so objects that other statics drop at exit still find it.
-constinit Pool shared;
+// Trivially destroyed, so objects that other statics drop at exit still find them.
+constinit Pool shared[2];
 
-Pool& pool() { return shared; }
+Pool& pool(BlockPool::Region region) { return shared[static_cast<unsigned>(region)]; }
 
 std::size_t classOf(std::size_t size) { return (size + BlockPool::kAlignment - 1) / BlockPool::kAlignment - 1; }
 
@@ -42,8 +42,8 @@ void toHeap(void* block) noexcept { ::operator delete(block, std::align_val_t(Bl
 
 }  // namespace
 
-void* BlockPool::allocate(std::size_t size) {
-    Pool& p = pool();
+void* BlockPool::allocate(std::size_t size, Region region) {
+    Pool& p = pool(region);
 #ifdef DECKGUARD_POOL_BYPASS
     void* block = fromHeap(size);
 #else
@@ -81,9 +81,9 @@ void* BlockPool::allocate(std::size_t size) {
     return block;
 }
 
-void BlockPool::release(void* block, std::size_t size) noexcept {
+void BlockPool::release(void* block, std::size_t size, Region region) noexcept {
     if (!block) return;
-    Pool& p = pool();
+    Pool& p = pool(region);
     --p.inUse;
 #ifdef DECKGUARD_POOL_BYPASS
     (void)size;
@@ -100,7 +100,7 @@ void BlockPool::release(void* block, std::size_t size) noexcept {
 #endif
 }
 
-std::size_t BlockPool::blocksInUse() { return pool().inUse; }
+std::size_t BlockPool::blocksInUse() { return shared[0].inUse + shared[1].inUse; }
 
 bool BlockPool::reusesBlocks() {
 #ifdef DECKGUARD_POOL_BYPASS

@@ -16,9 +16,13 @@ public:
     // Larger objects come from the general heap.
     static constexpr std::size_t kLargest = 2048;
 
-    static void* allocate(std::size_t size);
-    // `size` is the one given to allocate().
-    static void release(void* block, std::size_t size) noexcept;
+    // Each kind of object has chunks of its own, so that a loop over many of one kind (the action
+    // step: actions, then their nodes) walks each kind in order rather than interleaved.
+    enum class Region : unsigned char { Nodes, Actions };
+
+    static void* allocate(std::size_t size, Region region = Region::Nodes);
+    // `size` and `region` are the ones given to allocate().
+    static void release(void* block, std::size_t size, Region region = Region::Nodes) noexcept;
 
     // Blocks handed out and not released, for tests and benchmarks.
     static std::size_t blocksInUse();
