@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <new>
 
 #include "engine/core/BlockPool.h"
 #include "engine/core/Ref.h"
@@ -19,12 +20,19 @@ public:
     static constexpr int kInvalidTag = -1;
 
     // Actions come from the block pool, in a region of their own: the action step walks them in
-    // the order they were made, and every action starts on a cache line.
+    // the order they were made.
     static void* operator new(std::size_t size) {
         return BlockPool::allocate(size, BlockPool::Region::Actions);
     }
     static void operator delete(void* block, std::size_t size) noexcept {
         BlockPool::release(block, size, BlockPool::Region::Actions);
+    }
+    // An over-aligned subclass gets its memory from the general heap.
+    static void* operator new(std::size_t size, std::align_val_t alignment) {
+        return ::operator new(size, alignment);
+    }
+    static void operator delete(void* block, std::size_t, std::align_val_t alignment) noexcept {
+        ::operator delete(block, alignment);
     }
 
     // A new autoreleased copy with every parameter; the tag is not copied.

@@ -13,6 +13,8 @@ namespace engine {
 class BlockPool {
 public:
     static constexpr std::size_t kAlignment = 64;
+    // Actions are packed closer: a step reads most of each, in the order they were made.
+    static constexpr std::size_t kActionAlignment = 16;
     // Larger objects come from the general heap.
     static constexpr std::size_t kLargest = 2048;
 

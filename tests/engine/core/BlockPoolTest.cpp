@@ -15,7 +15,9 @@ using engine::BlockPool;
 
 namespace {
 
-bool aligned(const void* block) { return reinterpret_cast<std::uintptr_t>(block) % BlockPool::kAlignment == 0; }
+bool aligned(const void* block) {
+    return reinterpret_cast<std::uintptr_t>(block) % BlockPool::kAlignment == 0;
+}
 
 }  // namespace
 
@@ -96,8 +98,9 @@ TEST(BlockPool, ActionsComeFromThePoolAndGoBackWhenTheyDie) {
     {
         auto move = engine::makeRef<engine::MoveBy>(1.f, engine::Vec2{1, 2});
         auto sequence = engine::makeRef<engine::Sequence>();
-        EXPECT_TRUE(aligned(move.get()));
-        EXPECT_TRUE(aligned(sequence.get()));
+        for (const void* action :
+             {static_cast<const void*>(move.get()), static_cast<const void*>(sequence.get())})
+            EXPECT_EQ(reinterpret_cast<std::uintptr_t>(action) % BlockPool::kActionAlignment, 0u);
         EXPECT_EQ(BlockPool::blocksInUse(), before + 2);
     }
     EXPECT_EQ(BlockPool::blocksInUse(), before);
