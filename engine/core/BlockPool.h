@@ -4,12 +4,12 @@
 
 namespace engine {
 
-// Memory for the objects the main thread makes and drops by the thousand (nodes): blocks of a few
-// cache lines, kept in a free list per size when dropped and handed out again, carved from large
-// chunks so that objects made one after another lie next to each other. Chunks are never returned;
-// a scene's worth of blocks is reused by the next. Main thread only, like the objects it holds.
-// Under a memory sanitizer every block comes from the general heap, so that use after free is
-// still caught.
+// Memory for the objects the main thread makes and drops by the thousand (nodes and actions):
+// blocks of a few cache lines (nodes) or of 16-byte steps (actions), kept in a free list per size
+// when dropped and handed out again, carved from large chunks so that objects made one after
+// another lie next to each other. Chunks are never returned; a scene's worth of blocks is reused
+// by the next. Main thread only, like the objects it holds. Under a memory sanitizer every block
+// comes from the general heap, so that use after free is still caught.
 class BlockPool {
 public:
     static constexpr std::size_t kAlignment = 64;
