@@ -2,7 +2,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <new>
 
+#include "engine/core/BlockPool.h"
 #include "engine/core/Ref.h"
 
 namespace engine {
@@ -16,6 +18,22 @@ class Node;
 class Action : public Ref {
 public:
     static constexpr int kInvalidTag = -1;
+
+    // Actions come from the block pool, in a region of their own: the action step walks them in
+    // the order they were made.
+    static void* operator new(std::size_t size) {
+        return BlockPool::allocate(size, BlockPool::Region::Actions);
+    }
+    static void operator delete(void* block, std::size_t size) noexcept {
+        BlockPool::release(block, size, BlockPool::Region::Actions);
+    }
+    // An over-aligned subclass gets its memory from the general heap.
+    static void* operator new(std::size_t size, std::align_val_t alignment) {
+        return ::operator new(size, alignment);
+    }
+    static void operator delete(void* block, std::size_t, std::align_val_t alignment) noexcept {
+        ::operator delete(block, alignment);
+    }
 
     // A new autoreleased copy with every parameter; the tag is not copied.
     virtual Action* clone() const = 0;
@@ -46,9 +64,13 @@ protected:
     // How the action manager steps it: timed actions (whose step() and isDone() are final) without
     // virtual calls, endless ones without asking isDone().
     enum class Stepping : std::uint8_t { Custom, Interval, Endless };
+    // The engine's own leaf tweens, whose update() is final: the manager and the containers call it
+    // directly (see updateAction()).
+    enum class Tween : std::uint8_t { None, MoveBy, ScaleTo, FadeTo, RotateBy };
 
 private:
     friend class ActionManager;
+    friend void updateAction(Action& action, float t);
 
     // First, beside the vtable pointer: every update reads it.
     Node* target_ = nullptr;
@@ -59,6 +81,7 @@ private:
 
 protected:
     Stepping stepping_ = Stepping::Custom;
+    Tween tween_ = Tween::None;
 };
 
 }  // namespace engine

@@ -1,5 +1,7 @@
 #include "engine/actions/ActionEase.h"
 
+#include "engine/actions/UpdateAction.h"
+
 namespace engine {
 
 void ActionEase::startWithTarget(Node* target) {
@@ -13,7 +15,7 @@ void ActionEase::stop() {
 }
 
 void ActionEase::update(float t) {
-    inner_->update(ease(t));
+    updateAction(*inner_, ease(t));
 }
 
 }  // namespace engine

@@ -11,7 +11,7 @@
 namespace engine {
 
 namespace {
-constexpr std::size_t kLookAhead = 8;
+constexpr std::size_t kLookAhead = 6;
 }  // namespace
 
 ActionManager::ActionManager() = default;
@@ -224,40 +224,44 @@ void ActionManager::update(float dt) {
     normalize();
     updating_ = true;
     // Entries appended during the loop lie past `count`: they wait for the next update().
-    Node* current = nullptr;  // stepping_, kept in a register
     for (std::size_t i = 0, count = entries_.size(); i < count; ++i) {
-        if (entries_[i].state >= kSkipped) continue;
-        Node* node = entries_[i].node;
-        if (node != current) {
-            if (doomed_) {
+        // Nodes lie far apart (a few lines each, in creation order): ask for the line a step
+        // writes a few entries ahead, so that it is there when the step comes.
+        if (i + kLookAhead < count) __builtin_prefetch(entries_[i + kLookAhead].node, 1);
+        Entry* entry = &entries_[i];
+        // One test for the common case: a timed action past its first step, no target dying.
+        if ((entry->state | doomed_) != kTimed) [[unlikely]] {
+            if (entry->state >= kSkipped) continue;
+            if (doomed_ && entry->node != stepping_) {
                 endTurn();
-                current = nullptr;
                 // The previous target's destructor may have stopped this action, paused this
                 // target or run actions (moving the array).
-                if (entries_[i].state >= kSkipped) continue;
+                entry = &entries_[i];
+                if (entry->state >= kSkipped) continue;
             }
-            stepping_ = current = node;
-        }
-        Entry& entry = entries_[i];
-        Action* action = entry.action;
-        if (entry.state == kTimed) {
-            // The inline path: the entry is written before the update, which may move the array.
-            auto* timed = static_cast<ActionInterval*>(action);
-            const float elapsed = entry.elapsed + dt, duration = entry.duration;
-            entry.elapsed = elapsed;
-            const float t = std::min(std::max(elapsed / duration, 0.f), 1.f);
-            // Two calls, so that nothing but the loop's own state lives across them.
-            if (elapsed >= duration) {
-                timed->update(t);
-                finish(i, action, node);
-            } else {
-                timed->update(t);
+            if (entry->state != kTimed) {
+                Action* action = entry->action;
+                Node* node = stepping_ = entry->node;
+                if (entry->state == kEndless)
+                    action->step(dt);
+                else if (stepOther(i, dt))
+                    finish(i, action, node);
+                continue;
             }
-        } else if (entry.state == kEndless) {
-            action->step(dt);
-        } else if (stepOther(i, dt)) {
-            finish(i, action, node);
         }
+        // The inline path: the entry is written before the update, which may move the array.
+        auto* timed = static_cast<ActionInterval*>(entry->action);
+        Node* node = stepping_ = entry->node;
+        const float elapsed = entry->elapsed + dt, duration = entry->duration;
+        entry->elapsed = elapsed;
+        const float progress = elapsed / duration;
+        if (elapsed >= duration) [[unlikely]] {
+            timed->update(std::min(std::max(progress, 0.f), 1.f));
+            finish(i, timed, node);
+            continue;
+        }
+        // Short of the duration (which is positive here), the progress is at most 1.
+        timed->update(std::max(progress, 0.f));
     }
     endTurn();
     updating_ = false;

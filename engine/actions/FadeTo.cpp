@@ -17,14 +17,6 @@ void FadeTo::startWithTarget(Node* target) {
     start_ = target->getOpacity();
 }
 
-void FadeTo::update(float t) {
-    Node* target = getTarget();
-    if (!target) return;
-    // Rounded half up by hand: std::lround is a library call, and this runs for every fade each frame.
-    double value = std::clamp(double(std::lerp(float(start_), float(end_), t)), 0.0, 255.0);
-    target->setOpacity(std::uint8_t(value + 0.5));
-}
-
 FadeIn* FadeIn::create(float duration) {
     return createAutoreleased<FadeIn>(duration);
 }

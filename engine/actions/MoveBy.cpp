@@ -13,8 +13,4 @@ void MoveBy::startWithTarget(Node* target) {
     move_.begin(*target);
 }
 
-void MoveBy::update(float t) {
-    if (Node* target = getTarget()) move_.apply(*target, delta_ * t);
-}
-
 }  // namespace engine

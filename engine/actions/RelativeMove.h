@@ -18,7 +18,10 @@ public:
     void apply(Node& target, Vec2 offset) {
         start_ += target.getPosition() - previous_;
         previous_ = start_ + offset;
-        target.setPosition(previous_);
+        if (target.isPlainNode())
+            target.Node::setPosition(previous_);
+        else
+            target.setPosition(previous_);
     }
 
 private:

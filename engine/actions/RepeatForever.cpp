@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/actions/UpdateAction.h"
 #include "engine/core/RefPtr.h"
 
 namespace engine {
@@ -38,7 +39,7 @@ void RepeatForever::step(float dt) {
     const float lap = inner_->getDuration();
     unsigned laps = 0;
     while (lap <= 0 || elapsed_ >= lap) {
-        inner_->update(1);
+        updateAction(*inner_, 1);
         if (getTarget() != target) return;  // the lap stopped us
         inner_->stop();
         if (getTarget() != target) return;
@@ -47,7 +48,7 @@ void RepeatForever::step(float dt) {
         elapsed_ -= lap;
         if (++laps == kMaxLapsPerStep) elapsed_ = std::fmod(elapsed_, lap);
     }
-    inner_->update(elapsed_ / lap);
+    updateAction(*inner_, elapsed_ / lap);
 }
 
 }  // namespace engine

@@ -14,8 +14,4 @@ void RotateBy::startWithTarget(Node* target) {
     start_ = target->getRotation();
 }
 
-void RotateBy::update(float t) {
-    if (Node* target = getTarget()) target->setRotation(start_ + delta_ * t);
-}
-
 }  // namespace engine

@@ -17,9 +17,4 @@ void ScaleTo::startWithTarget(Node* target) {
     startY_ = target->getScaleY();
 }
 
-void ScaleTo::update(float t) {
-    if (Node* target = getTarget())
-        target->setScale(std::lerp(startX_, endX_, t), std::lerp(startY_, endY_, t));
-}
-
 }  // namespace engine

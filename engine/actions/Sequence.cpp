@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/actions/UpdateAction.h"
 #include "engine/core/RefPtr.h"
 
 namespace engine {
@@ -51,10 +52,10 @@ void Sequence::update(float t) {
         const bool finished = now >= child.start + child.duration && (cursor_ < last || t >= 1);
         if (!finished) {
             // An instant child waits for its time; the end of the sequence always comes.
-            if (child.duration > 0) child.action->update((now - child.start) / child.duration);
+            if (child.duration > 0) updateAction(*child.action, (now - child.start) / child.duration);
             return;
         }
-        child.action->update(1);
+        updateAction(*child.action, 1);
         if (getTarget() != target) return;  // the child stopped us
         RefPtr<FiniteTimeAction> ended = std::move(current_.action);
         ended->stop();

@@ -15,7 +15,7 @@ namespace engine {
 
 namespace {
 
-constexpr std::size_t kClasses = BlockPool::kLargest / BlockPool::kAlignment;
+constexpr std::size_t kClasses = BlockPool::kLargest / BlockPool::kActionAlignment;
 constexpr std::size_t kChunk = 256 * 1024;
 
 struct FreeBlock {
@@ -23,21 +23,22 @@ struct FreeBlock {
 };
 
 struct Pool {
+    std::size_t grain;  // block sizes are multiples of it, and blocks aligned to it
     std::array<FreeBlock*, kClasses> free{};
     char* bump = nullptr;
     std::size_t left = 0;
     std::size_t inUse = 0;
 };
 
-// Trivially destroyed, so objects that other statics drop at exit still find it.
-constinit Pool shared;
+// Trivially destroyed, so objects that other statics drop at exit still find them.
+constinit Pool shared[2] = {{BlockPool::kAlignment}, {BlockPool::kActionAlignment}};
 
-Pool& pool() {
-    return shared;
+Pool& pool(BlockPool::Region region) {
+    return shared[static_cast<unsigned>(region)];
 }
 
-std::size_t classOf(std::size_t size) {
-    return (size + BlockPool::kAlignment - 1) / BlockPool::kAlignment - 1;
+std::size_t classOf(std::size_t size, std::size_t grain) {
+    return (size + grain - 1) / grain - 1;
 }
 
 void* fromHeap(std::size_t size) {
@@ -50,8 +51,8 @@ void toHeap(void* block) noexcept {
 
 }  // namespace
 
-void* BlockPool::allocate(std::size_t size) {
-    Pool& p = pool();
+void* BlockPool::allocate(std::size_t size, Region region) {
+    Pool& p = pool(region);
 #ifdef DECKGUARD_POOL_BYPASS
     void* block = fromHeap(size);
 #else
@@ -59,18 +60,18 @@ void* BlockPool::allocate(std::size_t size) {
     if (size == 0 || size > kLargest) {
         block = fromHeap(size);
     } else {
-        std::size_t c = classOf(size);
+        std::size_t c = classOf(size, p.grain);
         if (FreeBlock* head = p.free[c]) {
             p.free[c] = head->next;
             block = head;
         } else {
-            std::size_t bytes = (c + 1) * kAlignment;
+            std::size_t bytes = (c + 1) * p.grain;
             // The rest of a chunk too small for this block is given to the smaller classes.
             if (p.left < bytes) {
-                while (p.left >= kAlignment) {
-                    std::size_t piece = p.left >= kLargest ? kLargest : p.left / kAlignment * kAlignment;
+                while (p.left >= p.grain) {
+                    std::size_t piece = p.left >= kLargest ? kLargest : p.left / p.grain * p.grain;
                     auto* spare = reinterpret_cast<FreeBlock*>(p.bump);
-                    std::size_t sc = classOf(piece);
+                    std::size_t sc = classOf(piece, p.grain);
                     spare->next = p.free[sc];
                     p.free[sc] = spare;
                     p.bump += piece;
@@ -89,9 +90,9 @@ void* BlockPool::allocate(std::size_t size) {
     return block;
 }
 
-void BlockPool::release(void* block, std::size_t size) noexcept {
+void BlockPool::release(void* block, std::size_t size, Region region) noexcept {
     if (!block) return;
-    Pool& p = pool();
+    Pool& p = pool(region);
     --p.inUse;
 #ifdef DECKGUARD_POOL_BYPASS
     (void)size;
@@ -102,14 +103,14 @@ void BlockPool::release(void* block, std::size_t size) noexcept {
         return;
     }
     auto* freed = static_cast<FreeBlock*>(block);
-    std::size_t c = classOf(size);
+    std::size_t c = classOf(size, p.grain);
     freed->next = p.free[c];
     p.free[c] = freed;
 #endif
 }
 
 std::size_t BlockPool::blocksInUse() {
-    return pool().inUse;
+    return shared[0].inUse + shared[1].inUse;
 }
 
 bool BlockPool::reusesBlocks() {

@@ -64,25 +64,6 @@ void Node::lastReleased() {
 
 // --- Transform
 
-void Node::setPosition(const Vec2& position) {
-    if (position == position_) return;
-    position_ = position;
-    markTransformDirty();
-}
-
-void Node::setScale(float scaleX, float scaleY) {
-    if (scaleX == scaleX_ && scaleY == scaleY_) return;
-    scaleX_ = scaleX;
-    scaleY_ = scaleY;
-    markTransformDirty();
-}
-
-void Node::setRotation(float degrees) {
-    if (degrees == rotation_) return;
-    rotation_ = degrees;
-    markTransformDirty();
-}
-
 void Node::setSkewX(float degrees) {
     if (degrees == skewX_) return;
     skewX_ = degrees;
@@ -378,7 +359,10 @@ Color3B Node::parentColorContribution() const {
 
 void Node::setOpacity(std::uint8_t opacity) {
     opacity_ = opacity;
-    updateDisplayedOpacity(parentOpacityContribution());
+    if (isPlainNode())
+        Node::updateDisplayedOpacity(parentOpacityContribution());
+    else
+        updateDisplayedOpacity(parentOpacityContribution());
 }
 
 void Node::setColor(const Color3B& color) {

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <typeinfo>
 #include <vector>
 
 #include "engine/core/AffineTransform.h"
@@ -58,28 +59,51 @@ public:
     virtual bool init() { return true; }
 
     // --- Transform
+    // True when the node is exactly a Node, not a subclass: its virtual setters are then Node's
+    // own, so code that sets thousands of nodes a frame (actions) calls them directly. The test
+    // never mistakes a subclass for a Node; at worst a Node takes the virtual call.
+    bool isPlainNode() const { return &typeid(*this) == &typeid(Node); }
+
     // Every position setter goes through setPosition(const Vec2&). An override should add
     // `using Node::setPosition;` to keep the other overloads visible (likewise for setScale).
-    virtual void setPosition(const Vec2& position);
-    void setPosition(float x, float y) { setPosition(Vec2{x, y}); }
-    void setPositionX(float x) { setPosition(Vec2{x, position_.y}); }
-    void setPositionY(float y) { setPosition(Vec2{position_.x, y}); }
+    // The setters are inline, and take the straight path when the value changes (as it does for
+    // an action every frame); the comparisons use | for one jump instead of one per component.
+    virtual void setPosition(const Vec2& position) {
+        if ((position.x != position_.x) | (position.y != position_.y)) [[likely]] {
+            position_ = position;
+            markTransformDirty();
+        }
+    }
+    void setPosition(float x, float y) { placeAt(Vec2{x, y}); }
+    void setPositionX(float x) { placeAt(Vec2{x, position_.y}); }
+    void setPositionY(float y) { placeAt(Vec2{position_.x, y}); }
     const Vec2& getPosition() const { return position_; }
     float getPositionX() const { return position_.x; }
     float getPositionY() const { return position_.y; }
 
     // Every scale setter goes through setScale(float, float).
-    virtual void setScale(float scaleX, float scaleY);
-    void setScale(float scale) { setScale(scale, scale); }
-    void setScaleX(float scaleX) { setScale(scaleX, scaleY_); }
-    void setScaleY(float scaleY) { setScale(scaleX_, scaleY); }
+    virtual void setScale(float scaleX, float scaleY) {
+        if ((scaleX != scaleX_) | (scaleY != scaleY_)) [[likely]] {
+            scaleX_ = scaleX;
+            scaleY_ = scaleY;
+            markTransformDirty();
+        }
+    }
+    void setScale(float scale) { scaleTo(scale, scale); }
+    void setScaleX(float scaleX) { scaleTo(scaleX, scaleY_); }
+    void setScaleY(float scaleY) { scaleTo(scaleX_, scaleY); }
     // The X scale; meaningful when both scales are equal.
     float getScale() const { return scaleX_; }
     float getScaleX() const { return scaleX_; }
     float getScaleY() const { return scaleY_; }
 
     // Degrees, clockwise on screen.
-    virtual void setRotation(float degrees);
+    virtual void setRotation(float degrees) {
+        if (degrees != rotation_) [[likely]] {
+            rotation_ = degrees;
+            markTransformDirty();
+        }
+    }
     float getRotation() const { return rotation_; }
 
     // Shear angles in degrees: skew X moves points along x by tan(skewX) * y, skew Y along y by
@@ -263,6 +287,19 @@ private:
     void markTransformDirty() {
         transformDirty_ = true;
         worldDirty_ = true;
+    }
+    // The non-virtual overloads: a plain node's setter is called directly.
+    void placeAt(const Vec2& position) {
+        if (isPlainNode())
+            Node::setPosition(position);
+        else
+            setPosition(position);
+    }
+    void scaleTo(float scaleX, float scaleY) {
+        if (isPlainNode())
+            Node::setScale(scaleX, scaleY);
+        else
+            setScale(scaleX, scaleY);
     }
     std::uint8_t parentOpacityContribution() const;
     Color3B parentColorContribution() const;

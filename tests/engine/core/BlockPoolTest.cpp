@@ -4,6 +4,8 @@
 #include <cstring>
 #include <vector>
 
+#include "engine/actions/MoveBy.h"
+#include "engine/actions/Sequence.h"
 #include "engine/core/BlockPool.h"
 #include "engine/core/RefPtr.h"
 #include "engine/scene/Node.h"
@@ -71,6 +73,34 @@ TEST(BlockPool, NodesComeFromThePoolAndGoBackWhenTheyDie) {
         EXPECT_TRUE(aligned(node.get()));
         EXPECT_TRUE(aligned(sprite.get()));
         node->addChild(sprite.get());
+        EXPECT_EQ(BlockPool::blocksInUse(), before + 2);
+    }
+    EXPECT_EQ(BlockPool::blocksInUse(), before);
+}
+
+// A block released in one region is handed out again only there, so nodes and actions made in
+// turn each lie in order in chunks of their own.
+TEST(BlockPool, RegionsNeverShareBlocks) {
+    if (!BlockPool::reusesBlocks()) GTEST_SKIP() << "blocks come from the general heap under a sanitizer";
+    void* action = BlockPool::allocate(320, BlockPool::Region::Actions);
+    BlockPool::release(action, 320, BlockPool::Region::Actions);
+    void* node = BlockPool::allocate(320, BlockPool::Region::Nodes);
+    EXPECT_NE(node, action);
+    void* again = BlockPool::allocate(320, BlockPool::Region::Actions);
+    EXPECT_EQ(again, action);
+    BlockPool::release(again, 320, BlockPool::Region::Actions);
+    BlockPool::release(node, 320, BlockPool::Region::Nodes);
+}
+
+// Actions take their blocks from the pool too and give them back when they die.
+TEST(BlockPool, ActionsComeFromThePoolAndGoBackWhenTheyDie) {
+    const std::size_t before = BlockPool::blocksInUse();
+    {
+        auto move = engine::makeRef<engine::MoveBy>(1.f, engine::Vec2{1, 2});
+        auto sequence = engine::makeRef<engine::Sequence>();
+        for (const void* action :
+             {static_cast<const void*>(move.get()), static_cast<const void*>(sequence.get())})
+            EXPECT_EQ(reinterpret_cast<std::uintptr_t>(action) % BlockPool::kActionAlignment, 0u);
         EXPECT_EQ(BlockPool::blocksInUse(), before + 2);
     }
     EXPECT_EQ(BlockPool::blocksInUse(), before);
