@@ -49,10 +49,14 @@ public:
     ~Node() override;
 
     // Nodes come from the block pool: a screen or a wave makes and drops them by the thousand.
-    static void* operator new(std::size_t size) { return BlockPool::allocate(size); }
-    static void* operator new(std::size_t size, std::align_val_t) { return BlockPool::allocate(size); }
-    static void operator delete(void* block, std::size_t size) noexcept { BlockPool::release(block, size); }
-    static void operator delete(void* block, std::size_t size, std::align_val_t) noexcept {
+    // Every node is over-aligned, so these are the forms new and delete use; a subclass aligned
+    // past the pool's blocks gets its memory from the general heap.
+    static void* operator new(std::size_t size, std::align_val_t alignment) {
+        if (std::size_t(alignment) > BlockPool::kAlignment) return ::operator new(size, alignment);
+        return BlockPool::allocate(size);
+    }
+    static void operator delete(void* block, std::size_t size, std::align_val_t alignment) noexcept {
+        if (std::size_t(alignment) > BlockPool::kAlignment) return ::operator delete(block, alignment);
         BlockPool::release(block, size);
     }
     // Second construction step for subclasses; false makes create() give null.

@@ -54,14 +54,13 @@ bool DescriptionScanner::scan(char* text, std::size_t size) {
 }
 
 // Puts back what the attributes scanned so far wrote, so that the text can be parsed.
-bool DescriptionScanner::refuse() {
+void DescriptionScanner::refuse() {
     for (const Attribute& a : attributes_) {
         const_cast<char*>(a.name)[a.nameSize] = a.afterName;
         const_cast<char*>(a.value)[a.valueSize] = a.value[-1];
     }
     elements_.clear();
     attributes_.clear();
-    return false;
 }
 
 void DescriptionScanner::restore(char* text, std::size_t size) {

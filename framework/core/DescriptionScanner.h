@@ -46,7 +46,7 @@ public:
 
 private:
     bool scanText(char* text, std::size_t size);
-    bool refuse();
+    void refuse();
     bool misc();
     bool startTag(bool& closed);
     bool endTag(std::uint32_t open);

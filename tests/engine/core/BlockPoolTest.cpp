@@ -64,6 +64,15 @@ TEST(BlockPool, AReleasedBlockIsHandedOutAgainForItsSize) {
     BlockPool::release(again, 320);
 }
 
+// A node class aligned past the pool's blocks is still aligned as it asks, from the general heap.
+TEST(BlockPool, ANodeAlignedPastTheBlocksComesFromTheHeapAligned) {
+    struct alignas(256) Wide : engine::Node {};
+    const std::size_t before = BlockPool::blocksInUse();
+    auto wide = engine::makeRef<Wide>();
+    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(wide.get()) % 256, 0u);
+    EXPECT_EQ(BlockPool::blocksInUse(), before);
+}
+
 // Nodes of different classes take their blocks from the pool and give them back when they die.
 TEST(BlockPool, NodesComeFromThePoolAndGoBackWhenTheyDie) {
     const std::size_t before = BlockPool::blocksInUse();
