@@ -160,7 +160,11 @@ void ConvertedValue::prepare(int id, std::string_view v) {
             a.flag = strToBool(v), a.ready = Ready::Bool;
             break;
         case L::kColor:
-            if (hexDigits(v)) a.colour = strToColor3B(v), a.ready = Ready::Colour;
+            if (hexDigits(v)) {
+                engine::Color3B colour = strToColor3B(v);
+                a.r = colour.r, a.g = colour.g, a.b = colour.b;
+                a.ready = Ready::Colour;
+            }
             break;
         case L::kName:
             a.ready = Ready::Name;
@@ -434,14 +438,15 @@ void CompiledTree::markDistinct(std::uint32_t part) {
     for (std::uint32_t i = first; i < first + count && distinct; ++i) {
         const CompiledElement& child = elements_[i];
         distinct = !child.path.present && !child.name.macro;
-        if (!child.name.raw.empty()) scratch_.push_back({hashOf(child.name.raw), i});
+        if (child.name.size != 0) scratch_.push_back({hashOf(child.name.raw()), i});
     }
     if (distinct && scratch_.size() > 1) {
         // Sorted by hash, so that only names of equal hash are compared.
         std::sort(scratch_.begin(), scratch_.end());
         for (std::size_t i = 1; i < scratch_.size() && distinct; ++i)
-            distinct = scratch_[i].first != scratch_[i - 1].first ||
-                       elements_[scratch_[i].second].name.raw != elements_[scratch_[i - 1].second].name.raw;
+            distinct =
+                scratch_[i].first != scratch_[i - 1].first ||
+                elements_[scratch_[i].second].name.raw() != elements_[scratch_[i - 1].second].name.raw();
     }
     parts_[part].distinctNames = distinct;
 }
@@ -453,7 +458,7 @@ void CompiledTree::markDistinct(std::uint32_t part) {
                                                               bool macro) {
     // The first letter first: most names are neither.
     if (nameView.starts_with('t') && nameView == "template") {
-        compiled.templatePath = {raw, true, macro};
+        compiled.templatePath = {raw.data(), std::uint32_t(raw.size()), true, macro};
         return;
     }
     if (nameView.starts_with('m') && nameView == "macroses") {
@@ -462,22 +467,26 @@ void CompiledTree::markDistinct(std::uint32_t part) {
         return;
     }
     CompiledAttribute& a = attributes_.emplace_back();
-    texts_.push_back({name, raw});
+    texts_.push_back({name, raw.data()});
     a.id = properties.idOf(nameView);
-    a.macro = macro;
-    a.isPath = nameView.starts_with('p') && nameView == "path";
+    const CompiledValue written{raw.data(), std::uint32_t(raw.size()), true, macro};
     if (a.id == xmlLoader::kType)
-        compiled.type = {raw, true, a.macro};
+        compiled.type = written;
     else if (a.id == xmlLoader::kName)
-        compiled.name = {raw, true, a.macro};
-    else if (a.isPath)
-        compiled.path = {raw, true, a.macro};
-    if (a.macro) {
-        a.expansion = expansionFor(raw, a.id);
+        compiled.name = written;
+    else if (nameView.starts_with('p') && nameView == "path")
+        compiled.path = written;
+    using Ready = ConvertedValue::Ready;
+    if (macro) {
+        a.value.ready = Ready::Macro;
+        a.value.memo = expansionFor(raw, a.id);
     } else {
         a.value.prepare(a.id, raw);
-        a.image = a.value.ready == ConvertedValue::Ready::No && namesImage(a.id);
-        if (a.image) a.value.memo = frameFor(raw);
+        if (a.value.ready == Ready::No && namesImage(a.id)) {
+            a.value.ready = Ready::Image;
+            a.value.memo = frameFor(raw);
+            a.value.size = std::uint32_t(raw.size());
+        }
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <span>
 #include <string>
@@ -26,15 +27,24 @@
 // lies in a few arrays (CompiledTree), so that compiling allocates little and a build reads
 // memory in order.
 struct CompiledValue {
-    std::string_view raw;  // as written
+    const char* text = nullptr;  // as written
+    std::uint32_t size = 0;
     bool present = false;
     bool macro = false;  // holds "##"
+
+    std::string_view raw() const { return {text, size}; }
 };
 
-// A value converted once, for the properties every node takes.
+// A value converted once, for the properties every node takes. Twelve bytes: a tree holds one
+// for each attribute, and a build reads them all.
 struct ConvertedValue {
+    // What is applied as converted comes after Image.
     enum class Ready : std::uint8_t {
         No,
+        // Holds macros: expanded at each build; `memo` is its place in the tree's expansions.
+        Macro,
+        // Names an image, without macros: `memo` is the place of its kept frame in the tree.
+        Image,
         Number,
         Point,
         ScaleXY,
@@ -46,17 +56,23 @@ struct ConvertedValue {
         Ignored
     };
     Ready ready = Ready::No;
-    bool flag = false;
-    engine::Color3B colour;
+    std::uint8_t r = 0, g = 0, b = 0;  // a colour's
     union {
         float x = 0;  // a number, or the first of a point or a size
         int integer;
-        std::uint32_t memo;  // an image's: the place of its kept frame in the tree
+        bool flag;
+        std::uint32_t memo;
     };
-    float y = 0;
+    union {
+        float y = 0;
+        std::uint32_t size;  // an image's: the length of its name, read at every build
+    };
 
     // Converts `value` for the property `id` where it is plain enough to convert once.
     void prepare(int id, std::string_view value);
+    // Whether it is applied as converted (no text to read).
+    bool converted() const { return ready > Ready::Image; }
+    engine::Color3B colour() const { return {r, g, b}; }
 };
 
 namespace engine {
@@ -87,21 +103,18 @@ struct CompiledAttribute {
     // What every build reads lies here; the texts lie beside it in the tree (CompiledText), so
     // that a build streams through less memory.
     int id = 0;
-    bool macro = false;
-    bool isPath = false;
-    bool image = false;  // names an image, without macros: its frame is kept in the tree
-    union {
-        ConvertedValue value;     // without macros
-        std::uint32_t expansion;  // with macros: its place in the tree's expansions
-    };
+    ConvertedValue value;
 
-    CompiledAttribute() : value() {}
+    bool macro() const { return value.ready == ConvertedValue::Ready::Macro; }
+    // Names an image without macros: its frame is kept in the tree.
+    bool image() const { return value.ready == ConvertedValue::Ready::Image; }
 };
 
-// An attribute's texts, read only where a value is not converted or a name is needed.
+// An attribute's texts, read only where a value is not converted or a name is needed. Both end
+// with a zero byte, as the document's texts do.
 struct CompiledText {
-    const char* name;  // ends with a zero byte, as the document's texts do
-    std::string_view raw;
+    const char* name;
+    const char* value;
 };
 
 class IObject;
@@ -130,9 +143,9 @@ struct CompiledElement {
 
     const CompiledTree* tree = nullptr;
     // Where the element is written: its node once its document is parsed, and for a tree read
-    // from text the place of its tag in that text (as a parser tells it), which problems report.
+    // from text the place of its tag in that text (as a parser tells it, `offset` below), which
+    // problems report.
     mutable pugi::xml_node parsed;
-    std::uint32_t offset = kNoOffset;
     CompiledValue type, name, path, templatePath;
     std::uint32_t firstAttribute = 0,
                   attributeCount = 0;  // in document order, without `template` and `macroses`
@@ -144,6 +157,7 @@ struct CompiledElement {
     // The node kinds of the class last built or found for the element, by its type.
     mutable const std::type_info* lastClass = nullptr;
     mutable unsigned lastKinds = 0;
+    std::uint32_t offset = kNoOffset;
 
     // The element as parsed: a tree read from text parses its document the first time.
     pugi::xml_node source() const;
@@ -153,6 +167,8 @@ struct CompiledElement {
     // The texts of one of its attributes.
     const char* nameOf(const CompiledAttribute& attribute) const;
     std::string_view rawOf(const CompiledAttribute& attribute) const;
+    // The same for an image attribute, without measuring it.
+    std::string_view imageOf(const CompiledAttribute& attribute) const;
     std::span<const Part> parts() const;
     // Defined (as written) before anything else.
     std::span<const std::pair<std::string, std::string>> macroses() const;
@@ -188,7 +204,7 @@ public:
     const CompiledElement::Part& list() const { return parts_[0]; }
     // The current expansion of an attribute with macros.
     CompiledAttribute::Expansion& expansionOf(const CompiledAttribute& attribute) const {
-        return expansions_[attribute.expansion];
+        return expansions_[attribute.value.memo];
     }
     // The factory's creator of a type the tree names (null for none), kept while no type is
     // booked anew.
@@ -258,7 +274,14 @@ inline const char* CompiledElement::nameOf(const CompiledAttribute& attribute) c
     return tree->texts_[std::size_t(&attribute - tree->attributes_.data())].name;
 }
 inline std::string_view CompiledElement::rawOf(const CompiledAttribute& attribute) const {
-    return tree->texts_[std::size_t(&attribute - tree->attributes_.data())].raw;
+    const char* value = tree->texts_[std::size_t(&attribute - tree->attributes_.data())].value;
+    // Values are a few bytes long: a loop beats a library call.
+    std::size_t n = 0;
+    while (n < 16 && value[n]) ++n;
+    return {value, n < 16 ? n : 16 + std::strlen(value + 16)};
+}
+inline std::string_view CompiledElement::imageOf(const CompiledAttribute& attribute) const {
+    return {tree->texts_[std::size_t(&attribute - tree->attributes_.data())].value, attribute.value.size};
 }
 inline std::span<const CompiledElement::Part> CompiledElement::parts() const {
     return {tree->parts_.data() + firstPart, partCount};

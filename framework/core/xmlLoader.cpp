@@ -648,9 +648,9 @@ class Value {
 public:
     explicit Value(const CompiledValue& value) {
         if (value.macro)
-            expanded_.emplace(value.raw);
+            expanded_.emplace(value.raw());
         else
-            view_ = value.raw;
+            view_ = value.raw();
     }
     std::string_view view() const { return expanded_ ? expanded_->view() : view_; }
     bool empty() const { return view().empty(); }
@@ -713,7 +713,7 @@ void applyReady(Node* node, int id, const ConvertedValue& a, std::string_view va
             node->setCascadeOpacityEnabled(a.flag);
             return;
         case L::kColor:
-            node->setColor(a.colour);
+            node->setColor(a.colour());
             return;
         case L::kName:
             node->setName(value);
@@ -739,23 +739,27 @@ CompiledAttribute::Expansion& expansionOf(const CompiledElement& element, const 
 
 // The texts are read only where they are needed: most values were converted when compiled.
 bool applyAttribute(Node* node, NodeExt* ext, const CompiledElement& element, const CompiledAttribute& a) {
-    if (a.macro) {
+    if (a.macro()) {
         CompiledAttribute::Expansion& e = expansionOf(element, a);
         if (ext && ext->setProperty(a.id, e.text)) return true;
-        if (e.value.ready != ConvertedValue::Ready::No) {
+        if (e.value.converted()) {
             applyReady(node, a.id, e.value, e.text);
             return true;
         }
         return applyTable(node, kindsOf(node, element), a.id, element.rawOf(a), e.text, &e.frame);
     }
     if (ext && ext->setProperty(a.id, std::string(element.rawOf(a)))) return true;
-    if (a.value.ready != ConvertedValue::Ready::No) {
-        applyReady(node, a.id, a.value, a.id == L::kName ? element.rawOf(a) : std::string_view());
+    if (a.value.converted()) {
+        // A name is the element's own, which is read already.
+        applyReady(node, a.id, a.value, a.id == L::kName ? element.name.raw() : std::string_view());
         return true;
     }
+    if (a.image()) {
+        std::string_view image = element.imageOf(a);
+        return applyTable(node, kindsOf(node, element), a.id, image, image, &element.tree->frameOf(a));
+    }
     std::string_view raw = element.rawOf(a);
-    return applyTable(node, kindsOf(node, element), a.id, raw, raw,
-                      a.image ? &element.tree->frameOf(a) : nullptr);
+    return applyTable(node, kindsOf(node, element), a.id, raw, raw);
 }
 
 bool namesUnknownMacro(std::string_view text) {
@@ -773,8 +777,8 @@ bool namesUnknownMacro(std::string_view text) {
 void checkValue(const CompiledElement& element, const CompiledAttribute& a) {
     const PropertyRow* row = findPropertyRow(a.id);
     // A value naming a macro nothing defines is told as that.
-    if (!row || (a.macro && namesUnknownMacro(element.rawOf(a)))) return;
-    std::string_view value = a.macro ? std::string_view(expansionOf(element, a).text) : element.rawOf(a);
+    if (!row || (a.macro() && namesUnknownMacro(element.rawOf(a)))) return;
+    std::string_view value = a.macro() ? std::string_view(expansionOf(element, a).text) : element.rawOf(a);
     std::string_view form = misfitOf(row->value, value);
     if (!form.empty())
         LoaderProblems::report("the value " + quoted(value) + " of " + quoted(element.nameOf(a)) +
@@ -789,12 +793,12 @@ void applyAttributes(Node* node, NodeExt* ext, const CompiledElement& element) {
         bool taken = applyAttribute(node, ext, element, a);
         if (!taken && ext) taken = ext->setProperty(element.nameOf(a), std::string(element.rawOf(a)));
         // A child's `path` is the loader's own; it is offered as a property all the same.
-        if (taken || a.isPath) continue;
+        if (taken || std::string_view(element.nameOf(a)) == "path") continue;
         warnUntaken(node, a.id);
         if (LoaderProblems::active())
             LoaderProblems::report(
                 "no handler takes the property " + quoted(element.nameOf(a)) +
-                (element.type.present ? " on a node of type " + quoted(element.type.raw) : "") +
+                (element.type.present ? " on a node of type " + quoted(element.type.raw()) : "") +
                 (a.id == 0 ? didYouMean(element.nameOf(a), PropertyRegistry::shared().names()) : ""));
     }
 }
@@ -809,9 +813,9 @@ void applyElement(Node* node, const CompiledElement& element, int depth, bool pr
     IntrusivePtr<Node> hold(node);
     if (!prepared) {
         defineMacros(element);
-        if (!element.templatePath.raw.empty()) {
+        if (element.templatePath.size != 0) {
             LoaderProblems::Element referring(element.parsed, element.textOffset());
-            xmlLoader::load(node, element.templatePath.raw, depth + 1);
+            xmlLoader::load(node, element.templatePath.raw(), depth + 1);
         }
     }
     NodeExt* ext = extensionOf(node, element);
@@ -923,8 +927,8 @@ bool isNode(engine::Ref* object) {
 IntrusivePtr<Node> buildOfType(const CompiledElement& element, std::string_view type) {
     Factory& factory = Factory::shared();
     // The type as written is mostly the very text the element holds: no need to compare bytes.
-    bool written = type.data() == element.type.raw.data() && type.size() == element.type.raw.size();
-    if (element.type.macro || (!written && type != element.type.raw)) return factory.build<Node>(type);
+    bool written = type.data() == element.type.text && type.size() == element.type.size;
+    if (element.type.macro || (!written && type != element.type.raw())) return factory.build<Node>(type);
     if (element.creatorGeneration != factory.generation()) {
         element.creator = element.tree->creatorOf(type);
         element.creatorGeneration = factory.generation();
@@ -1022,7 +1026,7 @@ void loadItems(Node* menu, const CompiledElement::Part& list, int depth) {
 // A node built from a description element; the load chain has counted it already.
 IntrusivePtr<Node> buildNode(const CompiledElement& element, std::string_view type, int depth) {
     defineMacros(element);
-    std::string_view typeName = type.empty() ? std::string_view(element.type.raw) : type;
+    std::string_view typeName = type.empty() ? element.type.raw() : type;
     Value templatePath(element.templatePath);
 
     IntrusivePtr<Node> node;

@@ -13,7 +13,7 @@ inline void dumpValue(std::string& out, const char* what, const CompiledValue& v
     if (!value.present) return;
     out += what;
     out += '=';
-    out.append(value.raw);
+    out.append(value.raw());
     out += value.macro ? "(macro) " : " ";
 }
 
@@ -36,18 +36,28 @@ inline void dumpElement(std::string& out, const CompiledElement& element, int de
         out.append(std::size_t(depth) * 2 + 1, ' ');
         out +=
             std::string(element.nameOf(a)) + "#" + std::to_string(a.id) + "=" + std::string(element.rawOf(a));
-        if (a.macro) {
-            out += " macro";
-        } else {
-            const ConvertedValue& v = a.value;
-            out += " ready" + std::to_string(int(v.ready));
-            if (v.ready != ConvertedValue::Ready::No && v.ready != ConvertedValue::Ready::Name)
-                out += " " + std::to_string(v.x) + "," + std::to_string(v.y) + "," + std::to_string(v.flag) +
-                       "," + std::to_string(v.colour.r) + "." + std::to_string(v.colour.g) + "." +
-                       std::to_string(v.colour.b);
-            if (a.image) out += " image";
+        using Ready = ConvertedValue::Ready;
+        const ConvertedValue& v = a.value;
+        out += " ready" + std::to_string(int(v.ready));
+        switch (v.ready) {
+            case Ready::Number:
+            case Ready::Point:
+            case Ready::ScaleXY:
+            case Ready::Size:
+                out += " " + std::to_string(v.x) + "," + std::to_string(v.y);
+                break;
+            case Ready::Integer:
+                out += " " + std::to_string(v.integer);
+                break;
+            case Ready::Bool:
+                out += v.flag ? " yes" : " no";
+                break;
+            case Ready::Colour:
+                out += " " + std::to_string(v.r) + "." + std::to_string(v.g) + "." + std::to_string(v.b);
+                break;
+            default:
+                break;
         }
-        if (a.isPath) out += " path";
         out += '\n';
     }
     for (const CompiledElement::Part& part : element.parts()) {
