@@ -53,7 +53,12 @@ bool hasMacro(std::string_view text) {
 }
 
 std::string quoted(std::string_view text) {
-    return "\"" + std::string(text) + "\"";
+    std::string out;
+    out.reserve(text.size() + 2);
+    out += '"';
+    out += text;
+    out += '"';
+    return out;
 }
 
 void reportMissingImage(std::string_view name) {
@@ -791,9 +796,10 @@ void applyAttributes(Node* node, NodeExt* ext, const CompiledElement& element) {
     for (const CompiledAttribute& a : element.attributes()) {
         if (checking) checkValue(element, a);
         bool taken = applyAttribute(node, ext, element, a);
-        if (!taken && ext) taken = ext->setProperty(element.nameOf(a), std::string(element.rawOf(a)));
+        if (!taken && ext)
+            taken = ext->setProperty(std::string(element.nameOf(a)), std::string(element.rawOf(a)));
         // A child's `path` is the loader's own; it is offered as a property all the same.
-        if (taken || std::string_view(element.nameOf(a)) == "path") continue;
+        if (taken || element.nameOf(a) == "path") continue;
         warnUntaken(node, a.id);
         if (LoaderProblems::active())
             LoaderProblems::report(
