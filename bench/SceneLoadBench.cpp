@@ -26,6 +26,20 @@ using bench_support::buildByHand;
 using bench_support::kNodes;
 using Screen = bench_support::SceneLoadScreen;
 
+// The floor first: the builds it bounds run right after it, so that a machine whose speed drifts
+// during a run slows both alike.
+void BM_SceneLoad_FloorPugixmlParse(benchmark::State& state) {
+    Screen screen;
+    if (!screen.ready()) state.SkipWithError("the demo atlas did not load");
+    for (auto _ : state) {
+        std::string text = engine::FileUtils::shared().readText(screen.path());
+        pugi::xml_document document;
+        benchmark::DoNotOptimize(document.load_buffer_inplace(text.data(), text.size()));
+    }
+    state.SetItemsProcessed(state.iterations() * kNodes);
+}
+BENCHMARK(BM_SceneLoad_FloorPugixmlParse)->Unit(benchmark::kMicrosecond);
+
 // The first build of a file: read, compiled from its text and built. The compiled file is forgotten
 // before each round, outside the timing.
 void BM_SceneLoad_Build(benchmark::State& state) {
@@ -60,26 +74,6 @@ void BM_SceneLoad_BuildRepeated(benchmark::State& state) {
 }
 BENCHMARK(BM_SceneLoad_BuildRepeated)->Unit(benchmark::kMicrosecond);
 
-// Many named siblings in one list, loaded onto a node that already has them, so that every child
-// is looked up by its name: the cost per child stays the same however many there are (compare the
-// items per second of the two sizes).
-void BM_SceneLoad_NamedSiblings(benchmark::State& state) {
-    Screen screen;
-    auto count = int(state.range(0));
-    std::string xml = R"(<node type="node"><children>)";
-    for (int i = 0; i < count; ++i)
-        xml += R"(<node type="node" name="n)" + std::to_string(i) + R"(" tag="1"/>)";
-    xml += "</children></node>";
-    std::string path = screen.path() + ".siblings.xml";
-    std::ofstream(path, std::ios::binary) << xml;
-    IntrusivePtr<engine::Node> node = xmlLoader::load_node(path);
-    for (auto _ : state) xmlLoader::load(node.get(), path);
-    benchmark::DoNotOptimize(node->getChildrenCount());
-    std::filesystem::remove(path);
-    state.SetItemsProcessed(state.iterations() * count);
-}
-BENCHMARK(BM_SceneLoad_NamedSiblings)->Arg(1000)->Arg(16000)->Unit(benchmark::kMicrosecond);
-
 void BM_SceneLoad_FloorByHand(benchmark::State& state) {
     Screen screen;
     if (!screen.ready()) state.SkipWithError("the demo atlas did not load");
@@ -92,18 +86,6 @@ void BM_SceneLoad_FloorByHand(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * kNodes);
 }
 BENCHMARK(BM_SceneLoad_FloorByHand)->Unit(benchmark::kMicrosecond);
-
-void BM_SceneLoad_FloorPugixmlParse(benchmark::State& state) {
-    Screen screen;
-    if (!screen.ready()) state.SkipWithError("the demo atlas did not load");
-    for (auto _ : state) {
-        std::string text = engine::FileUtils::shared().readText(screen.path());
-        pugi::xml_document document;
-        benchmark::DoNotOptimize(document.load_buffer_inplace(text.data(), text.size()));
-    }
-    state.SetItemsProcessed(state.iterations() * kNodes);
-}
-BENCHMARK(BM_SceneLoad_FloorPugixmlParse)->Unit(benchmark::kMicrosecond);
 
 // Parsing, then visiting every element and reading every attribute's name and value once: the
 // part of the build that any loader walking the parsed document pays before doing anything.
@@ -129,5 +111,25 @@ void BM_SceneLoad_FloorParseAndWalk(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * kNodes);
 }
 BENCHMARK(BM_SceneLoad_FloorParseAndWalk)->Unit(benchmark::kMicrosecond);
+
+// Many named siblings in one list, loaded onto a node that already has them, so that every child
+// is looked up by its name: the cost per child stays the same however many there are (compare the
+// items per second of the two sizes).
+void BM_SceneLoad_NamedSiblings(benchmark::State& state) {
+    Screen screen;
+    auto count = int(state.range(0));
+    std::string xml = R"(<node type="node"><children>)";
+    for (int i = 0; i < count; ++i)
+        xml += R"(<node type="node" name="n)" + std::to_string(i) + R"(" tag="1"/>)";
+    xml += "</children></node>";
+    std::string path = screen.path() + ".siblings.xml";
+    std::ofstream(path, std::ios::binary) << xml;
+    IntrusivePtr<engine::Node> node = xmlLoader::load_node(path);
+    for (auto _ : state) xmlLoader::load(node.get(), path);
+    benchmark::DoNotOptimize(node->getChildrenCount());
+    std::filesystem::remove(path);
+    state.SetItemsProcessed(state.iterations() * count);
+}
+BENCHMARK(BM_SceneLoad_NamedSiblings)->Arg(1000)->Arg(16000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
