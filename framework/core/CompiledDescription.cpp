@@ -18,12 +18,6 @@
 
 namespace {
 
-// A text against a word, compared without a library call (the length is known when compiled).
-template <std::size_t N>
-bool isWord(std::string_view text, const char (&word)[N]) {
-    return text.size() == N - 1 && std::memcmp(text.data(), word, N - 1) == 0;
-}
-
 // Values are a few bytes long: a loop beats a library call.
 bool hasMacro(std::string_view text) {
     for (std::size_t i = 1; i < text.size(); ++i)
@@ -197,8 +191,8 @@ std::uint32_t hashOf(std::string_view text) {
     return hash;
 }
 
-// A parsed document's elements, with each text measured once: the loader reads thousands of
-// attributes. Only elements are seen.
+// The two forms a tree is compiled from, read the same way: a parsed document's elements, and
+// the elements a scanner read from text. Only elements are seen.
 class ParsedSource {
 public:
     explicit ParsedSource(pugi::xml_node node) : node_(node) {}
@@ -206,20 +200,25 @@ public:
     ParsedSource firstChild() const { return ParsedSource(element(node_.first_child())); }
     ParsedSource nextSibling() const { return ParsedSource(element(node_.next_sibling())); }
     std::string_view tag() const { return node_.name(); }
-    bool isNode() const { return isNodeTag(node_.name()); }
+    bool isNode() const {
+        const char* name = node_.name();
+        return name[0] == 'n' && name[1] == 'o' && name[2] == 'd' && name[3] == 'e' && name[4] == 0;
+    }
     template <class Visit>
     void eachAttribute(Visit&& visit) const {
+        // Each text is measured once: the loader reads thousands of attributes.
         for (pugi::xml_attribute a = node_.first_attribute(); a; a = a.next_attribute()) {
             const char* name = a.name();
             const char* value = a.value();
             std::string_view raw(value, lengthOf(value));
-            visit(std::string_view(name, lengthOf(name)), raw, hasMacro(raw));
+            visit(name, std::string_view(name, lengthOf(name)), raw, hasMacro(raw));
         }
     }
     std::string_view attribute(const char* name) const { return node_.attribute(name).value(); }
-    pugi::xml_node node() const { return node_; }
-
-    static bool isNodeTag(std::string_view tag) { return isWord(tag, "node"); }
+    template <class Place>
+    void place(Place& place) const {
+        place.parsed = node_;
+    }
 
 private:
     static pugi::xml_node element(pugi::xml_node node) {
@@ -229,15 +228,48 @@ private:
     pugi::xml_node node_;
 };
 
+class ScannedSource {
+public:
+    ScannedSource(const DescriptionScanner& scanner, std::uint32_t index)
+        : scanner_(&scanner), index_(index) {}
+    explicit operator bool() const { return index_ != DescriptionScanner::kNone; }
+    ScannedSource firstChild() const { return {*scanner_, self().firstChild}; }
+    ScannedSource nextSibling() const { return {*scanner_, self().nextSibling}; }
+    std::string_view tag() const { return {self().tag, self().tagSize}; }
+    bool isNode() const { return tag() == "node"; }
+    template <class Visit>
+    void eachAttribute(Visit&& visit) const {
+        const DescriptionScanner::Attribute* a = scanner_->attributes().data() + self().firstAttribute;
+        for (const auto* end = a + self().attributeCount; a != end; ++a)
+            visit(a->name, std::string_view(a->name, a->nameSize), std::string_view(a->value, a->valueSize),
+                  a->macro);
+    }
+    std::string_view attribute(std::string_view name) const {
+        const DescriptionScanner::Attribute* a = scanner_->attributes().data() + self().firstAttribute;
+        for (const auto* end = a + self().attributeCount; a != end; ++a)
+            if (std::string_view(a->name, a->nameSize) == name) return {a->value, a->valueSize};
+        return {};
+    }
+    template <class Place>
+    void place(Place& place) const {
+        place.offset = self().offset;
+    }
+
+private:
+    const DescriptionScanner::Element& self() const { return scanner_->elements()[index_]; }
+    const DescriptionScanner* scanner_;
+    std::uint32_t index_;
+};
+
 CompiledElement::PartKind partKindOf(std::string_view tag) {
     using Kind = CompiledElement::PartKind;
-    return isWord(tag, "children")              ? Kind::Children
-           : isWord(tag, "items")               ? Kind::Items
-           : isWord(tag, "children_nonscissor") ? Kind::Nonscissor
-           : isWord(tag, "actions")             ? Kind::Actions
-           : isWord(tag, "events")              ? Kind::Events
-           : isWord(tag, "macroses")            ? Kind::Macroses
-                                                : Kind::Entity;
+    return tag == "children"              ? Kind::Children
+           : tag == "items"               ? Kind::Items
+           : tag == "children_nonscissor" ? Kind::Nonscissor
+           : tag == "actions"             ? Kind::Actions
+           : tag == "events"              ? Kind::Events
+           : tag == "macroses"            ? Kind::Macroses
+                                          : Kind::Entity;
 }
 
 std::int64_t nanoseconds(const struct timespec& time) {
@@ -272,7 +304,7 @@ CompiledTree::~CompiledTree() = default;
 
 void CompiledTree::compile(pugi::xml_node element) {
     elements_.emplace_back();
-    compileElement(0, element, 0);
+    compileElement(0, ParsedSource(element), 0);
 }
 
 void CompiledTree::compileList(CompiledElement::PartKind kind, pugi::xml_node element) {
@@ -280,185 +312,20 @@ void CompiledTree::compileList(CompiledElement::PartKind kind, pugi::xml_node el
     part.tree = this;
     part.kind = kind;
     part.parsed = element;
-    compileChildren(0, element, kind != CompiledElement::PartKind::Items, 1);
+    compileChildren(0, ParsedSource(element), kind != CompiledElement::PartKind::Items, 1);
 }
-
-void CompiledTree::clear() {
-    scanned_ = nullptr;
-    parsed_.reset();
-    elements_.clear();
-    attributes_.clear();
-    texts_.clear();
-    parts_.clear();
-    macroses_.clear();
-    partMacros_.clear();
-    expansions_.clear();
-    frames_.clear();
-    for (Recent& recent : recent_) recent = {};
-    nextRecent_ = 0;
-    for (RecentFrame& recent : recentFrames_) recent = {};
-    nextRecentFrame_ = 0;
-    creators_.clear();
-}
-
-// The tree is built as the scanner reads, in the layout compiling a parsed document gives: an
-// element's attributes as they come, its parts and the elements of each child list side by side.
-// What is still open waits on stacks (an element for its parts, a list for its elements) and is
-// moved into the tree when it closes, so that a list's elements lie together after everything
-// below them.
-struct CompiledTree::Scanning {
-    enum class Role : std::uint8_t { Element, Part, List, Macro, Skip };
-    struct Frame {
-        Role role;
-        bool nodesOnly = false;   // a list of nodes only (not items)
-        int lists = 0;            // the lists it lies in, for an element; for a list, with its own
-        std::uint32_t at = 0;     // an element's, a part's or a list's place on its stack
-        std::uint32_t first = 0;  // the first of an element's parts or a list's elements on theirs
-    };
-
-    explicit Scanning(CompiledTree& compiling) : tree(compiling) {}
-
-    CompiledTree& tree;
-    PropertyRegistry& properties = PropertyRegistry::shared();
-    std::vector<Frame>& frames = scratch<Frame>();
-    std::vector<CompiledElement>& elements = scratch<CompiledElement>();
-    std::vector<CompiledElement::Part>& parts = scratch<CompiledElement::Part>();
-    std::string_view macroName, macroValue;
-    bool hasMacroName = false, hasMacroValue = false;
-
-    // One set of stacks serves every text a thread reads.
-    template <class T>
-    static std::vector<T>& scratch() {
-        static thread_local std::vector<T> stack;
-        stack.clear();
-        return stack;
-    }
-
-    [[gnu::always_inline]] void open(std::string_view tag, std::uint32_t offset) {
-        using Kind = CompiledElement::PartKind;
-        if (frames.empty()) {
-            openElement(offset, 0);
-            return;
-        }
-        const Frame parent = frames.back();
-        switch (parent.role) {
-            case Role::Element: {
-                const auto at = std::uint32_t(parts.size());
-                CompiledElement::Part& part = parts.emplace_back();
-                part.tree = &tree;
-                part.kind = partKindOf(tag);
-                part.offset = offset;
-                const bool list =
-                    part.kind == Kind::Children || part.kind == Kind::Items || part.kind == Kind::Nonscissor;
-                if (part.kind == Kind::Macroses) part.firstMacro = std::uint32_t(tree.partMacros_.size());
-                // Lists nested deeper than the loader builds are left empty.
-                if (list && parent.lists + 1 <= xmlLoader::kMaxTreeDepth)
-                    frames.push_back({Role::List, part.kind != Kind::Items, parent.lists + 1, at,
-                                      std::uint32_t(elements.size())});
-                else
-                    frames.push_back({Role::Part, false, 0, at, 0});
-                return;
-            }
-            case Role::List:
-                if (!parent.nodesOnly || ParsedSource::isNodeTag(tag))
-                    openElement(offset, parent.lists);
-                else
-                    frames.push_back({Role::Skip});
-                return;
-            case Role::Part:
-                if (parts[parent.at].kind == Kind::Macroses) {
-                    hasMacroName = hasMacroValue = false;
-                    macroName = macroValue = {};
-                    frames.push_back({Role::Macro});
-                } else {
-                    frames.push_back({Role::Skip});
-                }
-                return;
-            case Role::Macro:
-            case Role::Skip:
-                frames.push_back({Role::Skip});
-                return;
-        }
-    }
-
-    [[gnu::always_inline]] void openElement(std::uint32_t offset, int lists) {
-        const auto at = std::uint32_t(elements.size());
-        CompiledElement& compiled = elements.emplace_back();
-        compiled.tree = &tree;
-        compiled.offset = offset;
-        compiled.firstAttribute = std::uint32_t(tree.attributes_.size());
-        compiled.firstMacro = std::uint32_t(tree.macroses_.size());
-        frames.push_back({Role::Element, false, lists, at, std::uint32_t(parts.size())});
-    }
-
-    [[gnu::always_inline]] void attribute(std::string_view name, std::string_view value, bool macro) {
-        const Frame& frame = frames.back();
-        if (frame.role == Role::Element) {
-            tree.addAttribute(properties, elements[frame.at], name, value, macro);
-        } else if (frame.role == Role::Macro) {
-            // The first of each, as a parsed element's lookup finds.
-            if (!hasMacroName && name == "name") macroName = value, hasMacroName = true;
-            if (!hasMacroValue && name == "value") macroValue = value, hasMacroValue = true;
-        }
-    }
-
-    [[gnu::always_inline]] void opened() {
-        const Frame& frame = frames.back();
-        if (frame.role == Role::Element) {
-            CompiledElement& compiled = elements[frame.at];
-            compiled.attributeCount = std::uint32_t(tree.attributes_.size()) - compiled.firstAttribute;
-            compiled.macroCount = std::uint32_t(tree.macroses_.size()) - compiled.firstMacro;
-        } else if (frame.role == Role::Macro) {
-            tree.partMacros_.emplace_back(macroName, macroValue);
-        }
-    }
-
-    [[gnu::always_inline]] void close() {
-        const Frame frame = frames.back();
-        frames.pop_back();
-        switch (frame.role) {
-            case Role::Element: {
-                CompiledElement& compiled = elements[frame.at];
-                compiled.firstPart = std::uint32_t(tree.parts_.size());
-                compiled.partCount = std::uint32_t(parts.size() - frame.first);
-                tree.parts_.insert(tree.parts_.end(), parts.begin() + frame.first, parts.end());
-                parts.resize(frame.first);
-                if (frames.empty()) tree.elements_[0] = compiled;  // the root
-                return;
-            }
-            case Role::List: {
-                CompiledElement::Part& part = parts[frame.at];
-                const std::size_t count = elements.size() - frame.first;
-                part.firstChild = std::uint32_t(tree.elements_.size());
-                part.childCount = std::uint32_t(count);
-                if (frame.nodesOnly)
-                    part.distinctNames = tree.distinctNames(elements.data() + frame.first, count);
-                tree.elements_.insert(tree.elements_.end(), elements.begin() + frame.first, elements.end());
-                elements.resize(frame.first);
-                return;
-            }
-            case Role::Part: {
-                CompiledElement::Part& part = parts[frame.at];
-                if (part.kind == CompiledElement::PartKind::Macroses)
-                    part.macroCount = std::uint32_t(tree.partMacros_.size()) - part.firstMacro;
-                return;
-            }
-            case Role::Macro:
-            case Role::Skip:
-                return;
-        }
-    }
-};
 
 bool CompiledTree::scan(std::string& text) {
-    clear();
-    reserve(text);
+    // One scanner's arrays serve every file: they are only read while the tree is compiled.
+    static thread_local DescriptionScanner scanner;
+    if (!scanner.scan(text.data(), text.size())) return false;
     scanned_ = &text;
-    elements_.emplace_back();  // the root's place
-    Scanning scanning(*this);
-    if (DescriptionScanner::scan(text.data(), text.size(), scanning)) return true;
-    clear();
-    return false;
+    elements_.reserve(scanner.elements().size());
+    attributes_.reserve(scanner.attributes().size());
+    texts_.reserve(scanner.attributes().size());
+    elements_.emplace_back();
+    compileElement(0, ScannedSource(scanner, 0), 0);
+    return true;
 }
 
 pugi::xml_node CompiledTree::nodeAt(std::uint32_t offset) const {
@@ -545,11 +412,11 @@ std::size_t CompiledTree::footprint() const {
 // The elements of one list lie side by side: they are counted and placed first, then compiled.
 // Lists nested deeper than the loader builds are left empty, so that no depth of nesting exhausts
 // the stack here; the loader tells of them when it reaches them.
-void CompiledTree::compileChildren(std::uint32_t part, pugi::xml_node list, bool nodesOnly, int lists) {
+template <class Source>
+void CompiledTree::compileChildren(std::uint32_t part, Source element, bool nodesOnly, int lists) {
     if (lists > xmlLoader::kMaxTreeDepth) return;
-    ParsedSource element(list);
     std::uint32_t count = 0;
-    for (ParsedSource child = element.firstChild(); child; child = child.nextSibling())
+    for (Source child = element.firstChild(); child; child = child.nextSibling())
         if (!nodesOnly || child.isNode()) ++count;
     auto first = std::uint32_t(elements_.size());
     // Copies of one blank element: clearing each anew costs more.
@@ -558,16 +425,18 @@ void CompiledTree::compileChildren(std::uint32_t part, pugi::xml_node list, bool
     parts_[part].firstChild = first;
     parts_[part].childCount = count;
     std::uint32_t at = first;
-    for (ParsedSource child = element.firstChild(); child; child = child.nextSibling())
-        if (!nodesOnly || child.isNode()) compileElement(at++, child.node(), lists);
-    if (nodesOnly) parts_[part].distinctNames = distinctNames(elements_.data() + first, count);
+    for (Source child = element.firstChild(); child; child = child.nextSibling())
+        if (!nodesOnly || child.isNode()) compileElement(at++, child, lists);
+    if (nodesOnly) markDistinct(part);
 }
 
-bool CompiledTree::distinctNames(const CompiledElement* children, std::size_t count) {
+// No child has a path or a name with macros, and no two share a name.
+void CompiledTree::markDistinct(std::uint32_t part) {
+    const std::uint32_t first = parts_[part].firstChild, count = parts_[part].childCount;
     bool distinct = true;
     scratch_.clear();
-    for (std::uint32_t i = 0; i < count && distinct; ++i) {
-        const CompiledElement& child = children[i];
+    for (std::uint32_t i = first; i < first + count && distinct; ++i) {
+        const CompiledElement& child = elements_[i];
         distinct = !child.path.present && !child.name.macro;
         if (child.name.size != 0) scratch_.push_back({hashOf(child.name.raw()), i});
     }
@@ -575,15 +444,16 @@ bool CompiledTree::distinctNames(const CompiledElement* children, std::size_t co
         // Sorted by hash, so that only names of equal hash are compared.
         std::sort(scratch_.begin(), scratch_.end());
         for (std::size_t i = 1; i < scratch_.size() && distinct; ++i)
-            distinct = scratch_[i].first != scratch_[i - 1].first ||
-                       children[scratch_[i].second].name.raw() != children[scratch_[i - 1].second].name.raw();
+            distinct =
+                scratch_[i].first != scratch_[i - 1].first ||
+                elements_[scratch_[i].second].name.raw() != elements_[scratch_[i - 1].second].name.raw();
     }
-    return distinct;
+    parts_[part].distinctNames = distinct;
 }
 
 // Inlined into both compilers: it runs for every attribute.
 [[gnu::always_inline]] inline void CompiledTree::addAttribute(PropertyRegistry& properties,
-                                                              CompiledElement& compiled,
+                                                              CompiledElement& compiled, const char* name,
                                                               std::string_view nameView, std::string_view raw,
                                                               bool macro) {
     // The first letter first: most names are neither.
@@ -597,17 +467,12 @@ bool CompiledTree::distinctNames(const CompiledElement* children, std::size_t co
         return;
     }
     CompiledAttribute& a = attributes_.emplace_back();
-    texts_.push_back({nameView.data(), raw.data()});
+    texts_.push_back({name, raw.data()});
     a.id = properties.idOf(nameView);
     const CompiledValue written{raw.data(), std::uint32_t(raw.size()), true, macro};
-    if (a.id == xmlLoader::kType) {
+    if (a.id == xmlLoader::kType)
         compiled.type = written;
-        // Found while the text is at hand; a build finds it again after a type is booked.
-        if (!macro) {
-            compiled.creator = creatorOf(raw);
-            compiled.creatorGeneration = Factory::shared().generation();
-        }
-    } else if (a.id == xmlLoader::kName)
+    else if (a.id == xmlLoader::kName)
         compiled.name = written;
     else if (nameView.starts_with('p') && nameView == "path")
         compiled.path = written;
@@ -625,17 +490,17 @@ bool CompiledTree::distinctNames(const CompiledElement* children, std::size_t co
     }
 }
 
-void CompiledTree::compileElement(std::uint32_t at, pugi::xml_node node, int lists) {
+template <class Source>
+std::uint32_t CompiledTree::compileElement(std::uint32_t at, Source element, int lists) {
     PropertyRegistry& properties = PropertyRegistry::shared();
-    const ParsedSource element(node);
     // Filled in place: nothing adds elements until its lists are compiled below.
     CompiledElement& compiled = elements_[at];
     compiled.tree = this;
-    compiled.parsed = node;
+    element.place(compiled);
     compiled.firstAttribute = std::uint32_t(attributes_.size());
     compiled.firstMacro = std::uint32_t(macroses_.size());
-    element.eachAttribute([&](std::string_view name, std::string_view raw, bool macro) {
-        addAttribute(properties, compiled, name, raw, macro);
+    element.eachAttribute([&](const char* name, std::string_view nameView, std::string_view raw, bool macro) {
+        addAttribute(properties, compiled, name, nameView, raw, macro);
     });
     compiled.attributeCount = std::uint32_t(attributes_.size()) - compiled.firstAttribute;
     compiled.macroCount = std::uint32_t(macroses_.size()) - compiled.firstMacro;
@@ -643,25 +508,26 @@ void CompiledTree::compileElement(std::uint32_t at, pugi::xml_node node, int lis
     // The parts are placed first, then their lists compiled (which adds parts of their own).
     using Kind = CompiledElement::PartKind;
     compiled.firstPart = std::uint32_t(parts_.size());
-    for (ParsedSource child = element.firstChild(); child; child = child.nextSibling()) {
+    for (Source child = element.firstChild(); child; child = child.nextSibling()) {
         CompiledElement::Part& part = parts_.emplace_back();
         part.tree = this;
         part.kind = partKindOf(child.tag());
-        part.parsed = child.node();
+        child.place(part);
         if (part.kind == Kind::Macroses) {
             part.firstMacro = std::uint32_t(partMacros_.size());
-            for (ParsedSource macro = child.firstChild(); macro; macro = macro.nextSibling())
+            for (Source macro = child.firstChild(); macro; macro = macro.nextSibling())
                 partMacros_.emplace_back(macro.attribute("name"), macro.attribute("value"));
             part.macroCount = std::uint32_t(partMacros_.size()) - part.firstMacro;
         }
     }
     compiled.partCount = std::uint32_t(parts_.size()) - compiled.firstPart;
     std::uint32_t p = compiled.firstPart;
-    for (ParsedSource child = element.firstChild(); child; child = child.nextSibling(), ++p) {
+    for (Source child = element.firstChild(); child; child = child.nextSibling(), ++p) {
         Kind kind = parts_[p].kind;
         if (kind == Kind::Children || kind == Kind::Items || kind == Kind::Nonscissor)
-            compileChildren(p, child.node(), kind != Kind::Items, lists + 1);
+            compileChildren(p, child, kind != Kind::Items, lists + 1);
     }
+    return at;
 }
 
 // The compiled files by full path, the least recently used forgotten past a bound on their bytes.

@@ -17,7 +17,6 @@
 #include "engine/core/Color.h"
 #include "engine/core/Geometry.h"
 #include "engine/core/Ref.h"
-#include "framework/core/DescriptionScanner.h"
 
 // A description element read once into the form the loader applies: attribute identifiers
 // looked up, values without macros converted where their property is one every node takes, child
@@ -111,9 +110,8 @@ struct CompiledAttribute {
     bool image() const { return value.ready == ConvertedValue::Ready::Image; }
 };
 
-// An attribute's texts, read only where a value is not converted or a name is needed. A value
-// ends with a zero byte, as the document's texts do; so does a name, but for one read from text
-// (see DescriptionScanner).
+// An attribute's texts, read only where a value is not converted or a name is needed. Both end
+// with a zero byte, as the document's texts do.
 struct CompiledText {
     const char* name;
     const char* value;
@@ -167,7 +165,7 @@ struct CompiledElement {
     std::ptrdiff_t textOffset() const { return offset == kNoOffset ? -1 : std::ptrdiff_t(offset); }
     std::span<const CompiledAttribute> attributes() const;
     // The texts of one of its attributes.
-    std::string_view nameOf(const CompiledAttribute& attribute) const;
+    const char* nameOf(const CompiledAttribute& attribute) const;
     std::string_view rawOf(const CompiledAttribute& attribute) const;
     // The same for an image attribute, without measuring it.
     std::string_view imageOf(const CompiledAttribute& attribute) const;
@@ -218,15 +216,14 @@ public:
 
 private:
     friend struct CompiledElement;
-    // Compiles a text as the scanner reads it.
-    struct Scanning;
-    void compileElement(std::uint32_t at, pugi::xml_node element, int lists);
-    void compileChildren(std::uint32_t part, pugi::xml_node element, bool nodesOnly, int lists);
-    void addAttribute(PropertyRegistry& properties, CompiledElement& compiled, std::string_view name,
-                      std::string_view raw, bool macro);
-    // No child has a path or a name with macros, and no two share a name.
-    bool distinctNames(const CompiledElement* children, std::size_t count);
-    void clear();
+    // The same for a parsed element and a scanned one (the two sources in the source file).
+    template <class Source>
+    std::uint32_t compileElement(std::uint32_t at, Source element, int lists);
+    template <class Source>
+    void compileChildren(std::uint32_t part, Source element, bool nodesOnly, int lists);
+    void addAttribute(PropertyRegistry& properties, CompiledElement& compiled, const char* name,
+                      std::string_view nameView, std::string_view raw, bool macro);
+    void markDistinct(std::uint32_t part);
     std::uint32_t expansionFor(std::string_view raw, int id);
     std::uint32_t frameFor(std::string_view raw);
 
@@ -273,9 +270,8 @@ inline std::span<const std::pair<std::string_view, std::string_view>> CompiledEl
 inline std::span<const CompiledAttribute> CompiledElement::attributes() const {
     return {tree->attributes_.data() + firstAttribute, attributeCount};
 }
-inline std::string_view CompiledElement::nameOf(const CompiledAttribute& attribute) const {
-    const char* name = tree->texts_[std::size_t(&attribute - tree->attributes_.data())].name;
-    return {name, tree->scanned_ ? DescriptionScanner::nameLength(name) : std::strlen(name)};
+inline const char* CompiledElement::nameOf(const CompiledAttribute& attribute) const {
+    return tree->texts_[std::size_t(&attribute - tree->attributes_.data())].name;
 }
 inline std::string_view CompiledElement::rawOf(const CompiledAttribute& attribute) const {
     const char* value = tree->texts_[std::size_t(&attribute - tree->attributes_.data())].value;

@@ -1,11 +1,15 @@
 #include "framework/core/DescriptionScanner.h"
 
+#include <array>
+#include <cstdint>
 #include <cstring>
 
 namespace {
 
+// What each byte is to the scanner, looked up once per byte.
+enum : std::uint8_t { kSpace = 1, kNameStart = 2, kNameChar = 4, kEndsValue = 8 };
+
 constexpr std::array<std::uint8_t, 256> kinds() {
-    enum : std::uint8_t { kSpace = 1, kNameStart = 2, kNameChar = 4, kEndsValue = 8 };
     std::array<std::uint8_t, 256> table{};
     for (int c = 0; c < 256; ++c) {
         std::uint8_t k = 0;
@@ -22,9 +26,42 @@ constexpr std::array<std::uint8_t, 256> kinds() {
     return table;
 }
 
+constexpr std::array<std::uint8_t, 256> kKinds = kinds();
+
+bool is(char c, std::uint8_t kind) {
+    return kKinds[static_cast<unsigned char>(c)] & kind;
+}
+bool space(char c) {
+    return is(c, kSpace);
+}
+bool nameStart(char c) {
+    return is(c, kNameStart);
+}
+bool nameChar(char c) {
+    return is(c, kNameChar);
+}
+
+bool startsWith(const char* at, const char* end, std::string_view prefix) {
+    return std::size_t(end - at) >= prefix.size() && std::memcmp(at, prefix.data(), prefix.size()) == 0;
+}
+
 }  // namespace
 
-const std::array<std::uint8_t, 256> DescriptionScanner::kKinds = kinds();
+bool DescriptionScanner::scan(char* text, std::size_t size) {
+    if (scanText(text, size)) return true;
+    refuse();
+    return false;
+}
+
+// Puts back what the attributes scanned so far wrote, so that the text can be parsed.
+void DescriptionScanner::refuse() {
+    for (const Attribute& a : attributes_) {
+        const_cast<char*>(a.name)[a.nameSize] = a.afterName;
+        const_cast<char*>(a.value)[a.valueSize] = a.value[-1];
+    }
+    elements_.clear();
+    attributes_.clear();
+}
 
 void DescriptionScanner::restore(char* text, std::size_t size) {
     char* p = text;
@@ -43,31 +80,74 @@ void DescriptionScanner::restore(char* text, std::size_t size) {
             continue;
         }
         ++p;
-        if (p >= end || !nameStart(*p)) continue;  // an end tag or the declaration: nothing was written there
+        if (!nameStart(*p)) continue;  // an end tag or the declaration: nothing was written there
         while (nameChar(*p)) ++p;
-        // The attributes, each name space* '=' space* quote value 0.
+        // The attributes, each "name" 0 [space* '='] space* quote value 0.
         for (;;) {
-            while (p < end && space(*p)) ++p;
-            if (p >= end || !nameStart(*p)) break;
+            while (space(*p)) ++p;
+            if (!nameStart(*p)) break;
             while (nameChar(*p)) ++p;
+            char* nameEnd = p++;
             while (space(*p)) ++p;
-            ++p;  // '='
-            while (space(*p)) ++p;
+            if (*p == '=') {
+                *nameEnd = ' ';
+                ++p;
+                while (space(*p)) ++p;
+            } else {
+                *nameEnd = '=';
+            }
             const char quote = *p++;
-            while (p < end && *p) ++p;
-            if (p >= end) return;
+            while (*p) ++p;
             *p++ = quote;
         }
     }
 }
 
-// The declaration is skipped as a parser skips it; only at the very start.
-bool DescriptionScanner::declaration() {
-    if (!startsWith(at_, end_, "<?xml") || at_ + 5 >= end_ || !(space(at_[5]) || at_[5] == '?')) return true;
-    const char* close = static_cast<const char*>(memmem(at_, std::size_t(end_ - at_), "?>", 2));
-    if (!close || std::memchr(at_, 0, std::size_t(close - at_))) return false;
-    at_ = const_cast<char*>(close) + 2;
-    return true;
+bool DescriptionScanner::scanText(char* text, std::size_t size) {
+    elements_.clear();
+    attributes_.clear();
+    open_.clear();
+    if (size >= kNone || text[size] != 0) return false;
+    begin_ = at_ = text;
+    end_ = text + size;
+    // About what descriptions hold per byte.
+    elements_.reserve(size / 64);
+    attributes_.reserve(size / 12);
+    // The declaration is skipped as a parser skips it; only at the very start.
+    if (startsWith(at_, end_, "<?xml") && at_ + 5 < end_ && (space(at_[5]) || at_[5] == '?')) {
+        const char* close = static_cast<const char*>(memmem(at_, std::size_t(end_ - at_), "?>", 2));
+        if (!close || std::memchr(at_, 0, std::size_t(close - at_))) return false;
+        at_ = const_cast<char*>(close) + 2;
+    }
+    if (!misc() || at_ == end_ || *at_ != '<') return false;
+    for (;;) {
+        // At the '<' of a start tag.
+        bool closed = false;
+        if (!startTag(closed)) return false;
+        if (!closed) open_.push_back({std::uint32_t(elements_.size() - 1), kNone});
+        if (open_.empty()) break;  // a root without content
+        // The content up to the next start tag, closing what ends on the way.
+        bool more = false;
+        while (!more) {
+            const char* lt = static_cast<const char*>(std::memchr(at_, '<', std::size_t(end_ - at_)));
+            if (!lt || std::memchr(at_, 0, std::size_t(lt - at_))) return false;
+            at_ = const_cast<char*>(lt);
+            if (at_ + 1 >= end_) return false;
+            if (at_[1] == '/') {
+                if (!endTag(open_.back().element)) return false;
+                open_.pop_back();
+                if (open_.empty()) break;
+            } else if (at_[1] == '!') {
+                if (!comment()) return false;
+            } else if (nameStart(at_[1])) {
+                more = true;
+            } else {
+                return false;
+            }
+        }
+        if (open_.empty()) break;
+    }
+    return misc() && at_ == end_;
 }
 
 // White space and comments, between the declaration, the root and the end.
@@ -91,16 +171,92 @@ bool DescriptionScanner::comment() {
     return true;
 }
 
-// At "</": the end of the element open last, by the same name.
-bool DescriptionScanner::endTag() {
-    at_ += 2;
+bool DescriptionScanner::name(const char*& start) {
     if (at_ >= end_ || !nameStart(*at_)) return false;
-    const char* tag = at_;
+    start = at_;
     while (at_ < end_ && nameChar(*at_)) ++at_;
-    if (at_ >= end_) return false;
-    const Open& open = open_.back();
-    if (std::size_t(at_ - tag) != open.size || std::memcmp(tag, open.tag, open.size) != 0) return false;
-    open_.pop_back();
+    return at_ < end_;
+}
+
+// The loops stop at the zero byte that ends the text, so they need no bound of their own.
+bool DescriptionScanner::startTag(bool& closed) {
+    char* p = at_ + 1;  // past '<'
+    const char* tag = p;
+    if (!nameStart(*p)) return false;
+    while (nameChar(*++p)) {
+    }
+    Element element{};
+    element.tag = tag;
+    element.tagSize = std::uint32_t(p - tag);
+    element.offset = std::uint32_t(tag - begin_);
+    element.firstAttribute = std::uint32_t(attributes_.size());
+    for (;;) {
+        const char* before = p;
+        while (space(*p)) ++p;
+        if (*p == '>') {
+            ++p;
+            break;
+        }
+        if (*p == '/') {
+            if (p[1] != '>') return false;
+            p += 2;
+            closed = true;
+            break;
+        }
+        // Attributes are told apart by white space.
+        if (p == before || !nameStart(*p)) return false;
+        const char* attributeName = p;
+        while (nameChar(*++p)) {
+        }
+        char* nameEnd = p;
+        const char afterName = *p;
+        while (space(*p)) ++p;
+        if (*p != '=') return false;
+        ++p;
+        while (space(*p)) ++p;
+        const char quote = *p;
+        if (quote != '"' && quote != '\'') return false;
+        char* value = ++p;
+        bool macro = false;
+        // Escapes and line breaks change a value as a parser reads it: those files are parsed.
+        for (;;) {
+            while (!is(*p, kEndsValue)) ++p;
+            if (*p == quote) break;
+            if (*p == '#') {
+                macro = macro || p[1] == '#';
+            } else if (*p != '"' && *p != '\'') {
+                return false;
+            }
+            ++p;
+        }
+        *nameEnd = 0;
+        *p++ = 0;
+        attributes_.push_back({attributeName, value, std::uint32_t(nameEnd - attributeName),
+                               std::uint32_t(p - 1 - value), macro, afterName});
+    }
+    at_ = p;
+    element.attributeCount = std::uint32_t(attributes_.size()) - element.firstAttribute;
+    auto index = std::uint32_t(elements_.size());
+    if (!open_.empty()) {
+        Open& parent = open_.back();
+        if (parent.lastChild == kNone)
+            elements_[parent.element].firstChild = index;
+        else
+            elements_[parent.lastChild].nextSibling = index;
+        parent.lastChild = index;
+    }
+    elements_.push_back(element);
+    return true;
+}
+
+// At "</": the end of the open element, by the same name.
+bool DescriptionScanner::endTag(std::uint32_t open) {
+    at_ += 2;
+    const char* tag = nullptr;
+    if (!name(tag)) return false;
+    const Element& element = elements_[open];
+    if (std::size_t(at_ - tag) != element.tagSize || std::memcmp(tag, element.tag, element.tagSize) != 0)
+        return false;
     while (at_ < end_ && space(*at_)) ++at_;
     if (at_ >= end_ || *at_ != '>') return false;
     ++at_;

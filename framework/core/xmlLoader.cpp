@@ -53,12 +53,7 @@ bool hasMacro(std::string_view text) {
 }
 
 std::string quoted(std::string_view text) {
-    std::string out;
-    out.reserve(text.size() + 2);
-    out += '"';
-    out += text;
-    out += '"';
-    return out;
+    return "\"" + std::string(text) + "\"";
 }
 
 void reportMissingImage(std::string_view name) {
@@ -796,10 +791,9 @@ void applyAttributes(Node* node, NodeExt* ext, const CompiledElement& element) {
     for (const CompiledAttribute& a : element.attributes()) {
         if (checking) checkValue(element, a);
         bool taken = applyAttribute(node, ext, element, a);
-        if (!taken && ext)
-            taken = ext->setProperty(std::string(element.nameOf(a)), std::string(element.rawOf(a)));
+        if (!taken && ext) taken = ext->setProperty(element.nameOf(a), std::string(element.rawOf(a)));
         // A child's `path` is the loader's own; it is offered as a property all the same.
-        if (taken || element.nameOf(a) == "path") continue;
+        if (taken || std::string_view(element.nameOf(a)) == "path") continue;
         warnUntaken(node, a.id);
         if (LoaderProblems::active())
             LoaderProblems::report(
