@@ -14,9 +14,16 @@
 #include "framework/core/LoaderProblems.h"
 #include "framework/core/PropertyRegistry.h"
 #include "framework/core/PropertyTable.h"
+#include "framework/core/ShortText.h"
 #include "framework/core/xmlLoader.h"
 
 namespace {
+
+// A text against a word, compared without a library call (the length is known when compiled).
+template <std::size_t N>
+bool isWord(std::string_view text, const char (&word)[N]) {
+    return text.size() == N - 1 && std::memcmp(text.data(), word, N - 1) == 0;
+}
 
 // Values are a few bytes long: a loop beats a library call.
 bool hasMacro(std::string_view text) {
@@ -236,7 +243,7 @@ public:
     ScannedSource firstChild() const { return {*scanner_, self().firstChild}; }
     ScannedSource nextSibling() const { return {*scanner_, self().nextSibling}; }
     std::string_view tag() const { return {self().tag, self().tagSize}; }
-    bool isNode() const { return tag() == "node"; }
+    bool isNode() const { return isWord(tag(), "node"); }
     template <class Visit>
     void eachAttribute(Visit&& visit) const {
         const DescriptionScanner::Attribute* a = scanner_->attributes().data() + self().firstAttribute;
@@ -263,13 +270,13 @@ private:
 
 CompiledElement::PartKind partKindOf(std::string_view tag) {
     using Kind = CompiledElement::PartKind;
-    return tag == "children"              ? Kind::Children
-           : tag == "items"               ? Kind::Items
-           : tag == "children_nonscissor" ? Kind::Nonscissor
-           : tag == "actions"             ? Kind::Actions
-           : tag == "events"              ? Kind::Events
-           : tag == "macroses"            ? Kind::Macroses
-                                          : Kind::Entity;
+    return isWord(tag, "children")              ? Kind::Children
+           : isWord(tag, "items")               ? Kind::Items
+           : isWord(tag, "children_nonscissor") ? Kind::Nonscissor
+           : isWord(tag, "actions")             ? Kind::Actions
+           : isWord(tag, "events")              ? Kind::Events
+           : isWord(tag, "macroses")            ? Kind::Macroses
+                                                : Kind::Entity;
 }
 
 std::int64_t nanoseconds(const struct timespec& time) {
@@ -366,7 +373,7 @@ pugi::xml_node CompiledElement::Part::element() const {
 // The same macro text mostly recurs on the elements near by, so the last few are remembered.
 std::uint32_t CompiledTree::expansionFor(std::string_view raw, int id) {
     for (const Recent& recent : recent_)
-        if (recent.id == id && recent.raw == raw && recent.expansion < expansions_.size())
+        if (recent.id == id && sameShortText(recent.raw, raw) && recent.expansion < expansions_.size())
             return recent.expansion;
     auto at = std::uint32_t(expansions_.size());
     expansions_.emplace_back().id = id;
@@ -377,7 +384,7 @@ std::uint32_t CompiledTree::expansionFor(std::string_view raw, int id) {
 // Likewise the same image, whose frame is then looked up once.
 std::uint32_t CompiledTree::frameFor(std::string_view raw) {
     for (const RecentFrame& recent : recentFrames_)
-        if (recent.raw == raw && recent.frame < frames_.size()) return recent.frame;
+        if (sameShortText(recent.raw, raw) && recent.frame < frames_.size()) return recent.frame;
     auto at = std::uint32_t(frames_.size());
     frames_.emplace_back();
     recentFrames_[nextRecentFrame_++ % std::size(recentFrames_)] = {raw, at};
@@ -391,7 +398,7 @@ IObject* CompiledTree::creatorOf(std::string_view type) const {
         creatorsGeneration_ = factory.generation();
     }
     for (const auto& [name, creator] : creators_)
-        if (name == type) return creator;
+        if (sameShortText(name, type)) return creator;
     IObject* creator = factory.creatorOf(type);
     creators_.emplace_back(type, creator);
     return creator;
@@ -470,9 +477,14 @@ void CompiledTree::markDistinct(std::uint32_t part) {
     texts_.push_back({name, raw.data()});
     a.id = properties.idOf(nameView);
     const CompiledValue written{raw.data(), std::uint32_t(raw.size()), true, macro};
-    if (a.id == xmlLoader::kType)
+    if (a.id == xmlLoader::kType) {
         compiled.type = written;
-    else if (a.id == xmlLoader::kName)
+        // Found while the text is at hand; a build finds it again after a type is booked.
+        if (!macro) {
+            compiled.creator = creatorOf(raw);
+            compiled.creatorGeneration = Factory::shared().generation();
+        }
+    } else if (a.id == xmlLoader::kName)
         compiled.name = written;
     else if (nameView.starts_with('p') && nameView == "path")
         compiled.path = written;

@@ -1,11 +1,12 @@
 #pragma once
 
 #include <cstdint>
-#include <cstring>
 #include <map>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "framework/core/ShortText.h"
 
 // Property names to their identifiers. The loader looks up the name of every attribute it reads,
 // so the names sit in an open-addressed table, at most a quarter full, probed by a cheap hash.
@@ -54,30 +55,7 @@ private:
         h ^= std::uint8_t(name[n - 1]) * 0x27D4EB2Fu;
         return h ^ (h >> 15);
     }
-    // Names are a few bytes long: two loads that overlap in the middle cover a name of up to twice
-    // their width, with one branch for the length instead of one per letter.
-    static bool same(const std::string& a, std::string_view b) {
-        const std::size_t n = b.size();
-        if (a.size() != n) return false;
-        const char* x = a.data();
-        const char* y = b.data();
-        if (n >= 8) {
-            if (n > 16) return std::memcmp(x, y, n) == 0;
-            return load<std::uint64_t>(x) == load<std::uint64_t>(y) &&
-                   load<std::uint64_t>(x + n - 8) == load<std::uint64_t>(y + n - 8);
-        }
-        if (n >= 4)
-            return load<std::uint32_t>(x) == load<std::uint32_t>(y) &&
-                   load<std::uint32_t>(x + n - 4) == load<std::uint32_t>(y + n - 4);
-        // Up to three letters: the first, the middle and the last are all of them.
-        return n == 0 || (x[0] == y[0] && x[n / 2] == y[n / 2] && x[n - 1] == y[n - 1]);
-    }
-    template <class Word>
-    static Word load(const char* at) {
-        Word word;
-        std::memcpy(&word, at, sizeof word);
-        return word;
-    }
+    static bool same(const std::string& a, std::string_view b) { return sameShortText(a, b); }
     Slot& slotFor(std::string_view name, std::uint32_t hash);
     void grow();
 

@@ -93,24 +93,25 @@ TEST(DescriptionScanner, ARestoredTextIsTheTextAsItWas) {
 // What the scanner does not read as a parser does is left to the parser, with the text intact.
 TEST(DescriptionScanner, EverythingElseIsLeftToTheParserWithTheTextAsItWas) {
     const std::string texts[] = {
-        R"(<node text="a &amp; b"/>)",          // an escape
-        "<node text=\"two\nlines\"/>",          // a line break in a value
-        "<node text=\"tab\there\"/>",           // a tab in a value
-        R"(<node><![CDATA[x]]></node>)",        // CDATA
-        R"(<!DOCTYPE node><node/>)",            // a doctype
-        R"(<node/><?pi x?>)",                   // a processing instruction
-        R"(<node/><node/>)",                    // two roots
-        R"(text<node/>)",                       // text before the root
-        R"(<node><a></b></node>)",              // a wrong end tag
-        R"(<node><a>)",                         // unclosed
-        R"(<node a="1"b="2"/>)",                // attributes not apart
-        R"(<node a=1/>)",                       // no quotes
-        R"(<node a="1/>)",                      // an open value
-        R"(<node a="<"/>)",                     // a '<' in a value
-        std::string("<node a=\"x\0y\"/>", 15),  // a zero byte
-        "\xEF\xBB\xBF<node/>",                  // a byte order mark
-        R"(<node><!-- open </node>)",           // an open comment
-        "",                                     // nothing
+        R"(<node text="a &amp; b"/>)",                                      // an escape
+        R"(<node a="1"><n b = '2' c="3"/><!-- x --><n d="&lt;"/></node>)",  // one after values read
+        "<node text=\"two\nlines\"/>",                                      // a line break in a value
+        "<node text=\"tab\there\"/>",                                       // a tab in a value
+        R"(<node><![CDATA[x]]></node>)",                                    // CDATA
+        R"(<!DOCTYPE node><node/>)",                                        // a doctype
+        R"(<node/><?pi x?>)",                                               // a processing instruction
+        R"(<node/><node/>)",                                                // two roots
+        R"(text<node/>)",                                                   // text before the root
+        R"(<node><a></b></node>)",                                          // a wrong end tag
+        R"(<node><a>)",                                                     // unclosed
+        R"(<node a="1"b="2"/>)",                                            // attributes not apart
+        R"(<node a=1/>)",                                                   // no quotes
+        R"(<node a="1/>)",                                                  // an open value
+        R"(<node a="<"/>)",                                                 // a '<' in a value
+        std::string("<node a=\"x\0y\"/>", 15),                              // a zero byte
+        "\xEF\xBB\xBF<node/>",                                              // a byte order mark
+        R"(<node><!-- open </node>)",                                       // an open comment
+        "",                                                                 // nothing
         "   ",
     };
     for (const std::string& text : texts) {
