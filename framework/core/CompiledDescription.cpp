@@ -71,32 +71,45 @@ void setPoint(ConvertedValue& a, engine::Vec2 point, ConvertedValue::Ready ready
 }
 
 // A number written plainly ([sign] digits [. digits]) and short enough that it reads exactly as
-// strToFloat reads it: the same digits over the same power of ten, rounded once. False for
+// strToFloat reads it: the same digits over the same power of ten, rounded once. Read from `at`
+// up to the first byte that is not part of it, which must be `stop` (or the end). False for
 // anything else, which is left to strToFloat.
-bool readPlainNumber(std::string_view text, float& out) {
+bool readPlainNumber(const char*& at, const char* end, char stop, float& out) {
     static constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10};
-    std::size_t i = 0, n = text.size();
+    const char* p = at;
     bool negative = false;
-    if (i < n && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+    if (p < end && (*p == '+' || *p == '-')) negative = *p++ == '-';
+    const char* wholeStart = p;
     std::uint64_t whole = 0;
-    std::size_t digits = 0, fraction = 0;
-    for (; i < n && text[i] >= '0' && text[i] <= '9'; ++i, ++digits)
-        whole = whole * 10 + unsigned(text[i] - '0');
-    if (i < n && text[i] == '.')
-        for (++i; i < n && text[i] >= '0' && text[i] <= '9'; ++i, ++digits, ++fraction)
-            whole = whole * 10 + unsigned(text[i] - '0');
-    if (i != n || digits == 0 || digits > 10 || whole > (1u << 24)) return false;
-    float value = float(double(whole) / kPowersOfTen[fraction]);
+    unsigned digit;
+    while (p < end && (digit = unsigned(*p - '0')) < 10) whole = whole * 10 + digit, ++p;
+    std::size_t digits = std::size_t(p - wholeStart), fraction = 0;
+    if (p < end && *p == '.') {
+        const char* fractionStart = ++p;
+        while (p < end && (digit = unsigned(*p - '0')) < 10) whole = whole * 10 + digit, ++p;
+        fraction = std::size_t(p - fractionStart);
+        digits += fraction;
+    }
+    if ((p < end && *p != stop) || digits == 0 || digits > 10 || whole > (1u << 24)) return false;
+    const float value = float(double(whole) / kPowersOfTen[fraction]);
     out = negative ? -value : value;
+    at = p;
     return true;
+}
+
+bool readPlainNumber(std::string_view text, float& out) {
+    const char* at = text.data();
+    const char* end = at + text.size();
+    return readPlainNumber(at, end, 0, out) && at == end;
 }
 
 // "AxB" with two plain numbers, as strToPoint reads it.
 bool readPlainPoint(std::string_view text, float& x, float& y) {
-    std::size_t at = 0;
-    while (at < text.size() && text[at] != 'x') ++at;
-    return at < text.size() && readPlainNumber(text.substr(0, at), x) &&
-           readPlainNumber(text.substr(at + 1), y);
+    const char* at = text.data();
+    const char* end = at + text.size();
+    if (!readPlainNumber(at, end, 'x', x) || at == end) return false;
+    ++at;  // 'x'
+    return readPlainNumber(at, end, 0, y) && at == end;
 }
 
 // [sign] up to nine digits: no clamping to do.

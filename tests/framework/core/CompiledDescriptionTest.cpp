@@ -131,8 +131,9 @@ TEST_F(CompiledDescriptionTest, AnElementHandedOverIsLeftAsItWas) {
 // Plain values are converted once, when the file is compiled; they must read exactly as the
 // conversions read them at build time.
 TEST_F(CompiledDescriptionTest, PlainValuesReadAsTheConversionsReadThem) {
-    const char* numbers[] = {"0.5", "-.5", "+3",        "16777216",   "16777217", "0.1",         "1e3",
-                             "1.",  "-0",  "0.3000001", "123456.789", "1-2",      "12345678901", "7.25"};
+    const char* numbers[] = {"0.5",         "-.5",  "+3", "16777216",  "16777217",   "0.1",
+                             "1e3",         "1.",   "-0", "0.3000001", "123456.789", "1-2",
+                             "12345678901", "7.25", ".",  "-",         "007.50",     "2.5.1"};
     for (const char* number : numbers) {
         SCOPED_TRACE(number);
         std::string point = std::string(number) + "x" + number;
@@ -149,6 +150,16 @@ TEST_F(CompiledDescriptionTest, PlainValuesReadAsTheConversionsReadThem) {
             EXPECT_EQ(child->getPosition(), strToPoint(point));
             EXPECT_EQ(child->getContentSize(), strToSize(point));
         }
+        CompiledDescription::purge();
+    }
+    for (const char* point : {"1x", "x1", "1x2x3", "1y2", "-3x.5", "4x-0", "2xx3"}) {
+        SCOPED_TRACE(point);
+        write("plain.xml",
+              std::string(R"(<node type="node" pos=")") + point + R"(" size=")" + point + R"("/>)");
+        IntrusivePtr<Node> node = xmlLoader::load_node("plain.xml");
+        ASSERT_TRUE(node);
+        EXPECT_EQ(node->getPosition(), strToPoint(point));
+        EXPECT_EQ(node->getContentSize(), strToSize(point));
         CompiledDescription::purge();
     }
 }
