@@ -64,11 +64,6 @@ void* BlockPool::allocate(std::size_t size, Region region) {
         if (FreeBlock* head = p.free[c]) {
             p.free[c] = head->next;
             block = head;
-            // The next block of the class is mostly taken soon after and written whole (a node
-            // built right after this one): its lines are fetched meanwhile. Prefetches never fault.
-            const auto* next = reinterpret_cast<const char*>(head->next);
-            if (next)
-                for (std::size_t at = 0; at < (c + 1) * p.grain; at += 64) __builtin_prefetch(next + at, 1);
         } else {
             std::size_t bytes = (c + 1) * p.grain;
             // The rest of a chunk too small for this block is given to the smaller classes.
