@@ -32,13 +32,6 @@ bool hasMacro(std::string_view text) {
     return false;
 }
 
-// The length of a text, without a library call for the short ones names and values mostly are.
-std::size_t lengthOf(const char* text) {
-    for (std::size_t i = 0; i < 16; ++i)
-        if (text[i] == 0) return i;
-    return 16 + std::strlen(text + 16);
-}
-
 // Plain numbers only: a random range is drawn anew at each build, and points may be written
 // relative to the design size, which may change between builds.
 bool plainNumbers(std::string_view text, bool allowX) {
@@ -230,8 +223,8 @@ public:
         for (pugi::xml_attribute a = node_.first_attribute(); a; a = a.next_attribute()) {
             const char* name = a.name();
             const char* value = a.value();
-            std::string_view raw(value, lengthOf(value));
-            visit(name, std::string_view(name, lengthOf(name)), raw, hasMacro(raw));
+            std::string_view raw(value, shortTextLength(value));
+            visit(std::string_view(name, shortTextLength(name)), raw, hasMacro(raw));
         }
     }
     std::string_view attribute(const char* name) const { return node_.attribute(name).value(); }
@@ -261,8 +254,7 @@ public:
     void eachAttribute(Visit&& visit) const {
         const DescriptionScanner::Attribute* a = scanner_->attributes().data() + self().firstAttribute;
         for (const auto* end = a + self().attributeCount; a != end; ++a)
-            visit(a->name, std::string_view(a->name, a->nameSize), std::string_view(a->value, a->valueSize),
-                  a->macro);
+            visit(std::string_view(a->name, a->nameSize), std::string_view(a->value, a->valueSize), a->macro);
     }
     std::string_view attribute(std::string_view name) const {
         const DescriptionScanner::Attribute* a = scanner_->attributes().data() + self().firstAttribute;
@@ -473,22 +465,22 @@ void CompiledTree::markDistinct(std::uint32_t part) {
 
 // Inlined into both compilers: it runs for every attribute.
 [[gnu::always_inline]] inline void CompiledTree::addAttribute(PropertyRegistry& properties,
-                                                              CompiledElement& compiled, const char* name,
-                                                              std::string_view nameView, std::string_view raw,
+                                                              CompiledElement& compiled,
+                                                              std::string_view name, std::string_view raw,
                                                               bool macro) {
     // The first letter first: most names are neither.
-    if (nameView.starts_with('t') && nameView == "template") {
+    if (name.starts_with('t') && name == "template") {
         compiled.templatePath = {raw.data(), std::uint32_t(raw.size()), true, macro};
         return;
     }
-    if (nameView.starts_with('m') && nameView == "macroses") {
+    if (name.starts_with('m') && name == "macroses") {
         ParamCollection pairs(raw);
         for (const auto& [macroName, value] : pairs) macroses_.emplace_back(macroName, value);
         return;
     }
     CompiledAttribute& a = attributes_.emplace_back();
-    texts_.push_back({name, raw.data()});
-    a.id = properties.idOf(nameView);
+    texts_.push_back({name.data(), raw.data()});
+    a.id = properties.idOf(name);
     const CompiledValue written{raw.data(), std::uint32_t(raw.size()), true, macro};
     if (a.id == xmlLoader::kType) {
         compiled.type = written;
@@ -499,7 +491,7 @@ void CompiledTree::markDistinct(std::uint32_t part) {
         }
     } else if (a.id == xmlLoader::kName)
         compiled.name = written;
-    else if (nameView.starts_with('p') && nameView == "path")
+    else if (name.starts_with('p') && name == "path")
         compiled.path = written;
     using Ready = ConvertedValue::Ready;
     if (macro) {
@@ -516,7 +508,7 @@ void CompiledTree::markDistinct(std::uint32_t part) {
 }
 
 template <class Source>
-std::uint32_t CompiledTree::compileElement(std::uint32_t at, Source element, int lists) {
+void CompiledTree::compileElement(std::uint32_t at, Source element, int lists) {
     PropertyRegistry& properties = PropertyRegistry::shared();
     // Filled in place: nothing adds elements until its lists are compiled below.
     CompiledElement& compiled = elements_[at];
@@ -524,8 +516,8 @@ std::uint32_t CompiledTree::compileElement(std::uint32_t at, Source element, int
     element.place(compiled);
     compiled.firstAttribute = std::uint32_t(attributes_.size());
     compiled.firstMacro = std::uint32_t(macroses_.size());
-    element.eachAttribute([&](const char* name, std::string_view nameView, std::string_view raw, bool macro) {
-        addAttribute(properties, compiled, name, nameView, raw, macro);
+    element.eachAttribute([&](std::string_view name, std::string_view raw, bool macro) {
+        addAttribute(properties, compiled, name, raw, macro);
     });
     compiled.attributeCount = std::uint32_t(attributes_.size()) - compiled.firstAttribute;
     compiled.macroCount = std::uint32_t(macroses_.size()) - compiled.firstMacro;
@@ -552,7 +544,6 @@ std::uint32_t CompiledTree::compileElement(std::uint32_t at, Source element, int
         if (kind == Kind::Children || kind == Kind::Items || kind == Kind::Nonscissor)
             compileChildren(p, child, kind != Kind::Items, lists + 1);
     }
-    return at;
 }
 
 // The compiled files by full path, the least recently used forgotten past a bound on their bytes.

@@ -2,7 +2,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <memory>
 #include <span>
 #include <string>
@@ -17,6 +16,7 @@
 #include "engine/core/Color.h"
 #include "engine/core/Geometry.h"
 #include "engine/core/Ref.h"
+#include "framework/core/ShortText.h"
 
 // A description element read once into the form the loader applies: attribute identifiers
 // looked up, values without macros converted where their property is one every node takes, child
@@ -218,11 +218,11 @@ private:
     friend struct CompiledElement;
     // The same for a parsed element and a scanned one (the two sources in the source file).
     template <class Source>
-    std::uint32_t compileElement(std::uint32_t at, Source element, int lists);
+    void compileElement(std::uint32_t at, Source element, int lists);
     template <class Source>
     void compileChildren(std::uint32_t part, Source element, bool nodesOnly, int lists);
-    void addAttribute(PropertyRegistry& properties, CompiledElement& compiled, const char* name,
-                      std::string_view nameView, std::string_view raw, bool macro);
+    void addAttribute(PropertyRegistry& properties, CompiledElement& compiled, std::string_view name,
+                      std::string_view raw, bool macro);
     void markDistinct(std::uint32_t part);
     std::uint32_t expansionFor(std::string_view raw, int id);
     std::uint32_t frameFor(std::string_view raw);
@@ -275,10 +275,7 @@ inline const char* CompiledElement::nameOf(const CompiledAttribute& attribute) c
 }
 inline std::string_view CompiledElement::rawOf(const CompiledAttribute& attribute) const {
     const char* value = tree->texts_[std::size_t(&attribute - tree->attributes_.data())].value;
-    // Values are a few bytes long: a loop beats a library call.
-    std::size_t n = 0;
-    while (n < 16 && value[n]) ++n;
-    return {value, n < 16 ? n : 16 + std::strlen(value + 16)};
+    return {value, shortTextLength(value)};
 }
 inline std::string_view CompiledElement::imageOf(const CompiledAttribute& attribute) const {
     return {tree->texts_[std::size_t(&attribute - tree->attributes_.data())].value, attribute.value.size};

@@ -28,3 +28,11 @@ inline bool sameShortText(std::string_view a, std::string_view b) {
     // Up to three letters: the first, the middle and the last are all of them.
     return n == 0 || (x[0] == y[0] && x[n / 2] == y[n / 2] && x[n - 1] == y[n - 1]);
 }
+
+// The length of a text of a few bytes that ends with a zero byte: a loop over the first ones
+// beats a library call.
+inline std::size_t shortTextLength(const char* text) {
+    for (std::size_t i = 0; i < 16; ++i)
+        if (text[i] == 0) return i;
+    return 16 + std::strlen(text + 16);
+}
